@@ -1,0 +1,251 @@
+#include "backends/curl_web_downloader.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "platform/file_system.h"
+
+namespace stunt::backends {
+
+struct CurlWebDownloader::Transfer {
+    platform::WebRequest request;
+    Done done;
+    CURL* easy = nullptr;
+    std::optional<platform::AtomicFile> file;
+    std::uint64_t received = 0;
+    bool too_large = false;
+    bool write_failed = false;
+    char error_buffer[CURL_ERROR_SIZE] = {};
+
+    ~Transfer() {
+        if (easy) curl_easy_cleanup(easy);
+    }
+};
+
+namespace {
+
+using Transfer = CurlWebDownloader::Transfer;
+
+CURLM* Multi(void* handle) {
+    return static_cast<CURLM*>(handle);
+}
+
+long HttpStatus(CURL* easy) {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+// The size cap is enforced here, on the bytes that really arrive: Content-Length can be absent
+// (chunked) or wrong.
+size_t WriteBody(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    // An error page is not the file asked for: stop reading it at once.
+    const long status = HttpStatus(transfer->easy);
+    if (status < 200 || status >= 300) return 0;
+    if (bytes > transfer->request.max_bytes - transfer->received) {
+        transfer->too_large = true;
+        return 0;
+    }
+    if (!transfer->file->Write(data, bytes)) {
+        transfer->write_failed = true;
+        return 0;
+    }
+    transfer->received += bytes;
+    return bytes;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() &&
+           curl_strnequal(text.data(), prefix.data(), prefix.size()) != 0;
+}
+
+// Returns an error text, or empty when the handle is ready.
+std::string Configure(Transfer& t) {
+    CURL* e = t.easy;
+    const auto& r = t.request;
+    bool ok = true;
+    auto set = [&](CURLoption option, auto value) {
+        ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+    };
+    set(CURLOPT_URL, r.url.c_str());
+    // No file://, ftp:// or other schemes, neither asked for nor reached by a redirect; an
+    // https download is never redirected to plain http.
+    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, StartsWith(r.url, "https:") ? "https" : "http,https");
+    set(CURLOPT_FOLLOWLOCATION, 1L);
+    set(CURLOPT_MAXREDIRS, 5L);
+    set(CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
+    set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connect_timeout.count()));
+    set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(r.low_speed_limit));
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.low_speed_time.count()));
+    // Fails early when Content-Length is already too big; WriteBody covers the rest.
+    const auto max_off = static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max());
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min(r.max_bytes, max_off)));
+    set(CURLOPT_WRITEFUNCTION, &WriteBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+    set(CURLOPT_ERRORBUFFER, t.error_buffer);
+    set(CURLOPT_PRIVATE, static_cast<void*>(&t));
+    set(CURLOPT_USERAGENT, "stunt/1");
+    return ok ? std::string() : std::string("cannot configure the transfer");
+}
+
+platform::WebResult Outcome(const Transfer& t, CURLcode code) {
+    platform::WebResult result;
+    result.http_status = HttpStatus(t.easy);
+    result.bytes_received = t.received;
+    if (result.http_status >= 400) {
+        result.error = fmt::format("HTTP {}", result.http_status);
+    } else if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
+        result.error = fmt::format("the response is larger than {} bytes", t.request.max_bytes);
+    } else if (t.write_failed) {
+        result.error = t.file->error();
+    } else if (code != CURLE_OK) {
+        result.error = t.error_buffer[0] ? t.error_buffer : curl_easy_strerror(code);
+    } else if (result.http_status < 200 || result.http_status >= 300) {
+        // A redirect that was not followed, or no status at all: not the file asked for.
+        result.error = fmt::format("HTTP {}", result.http_status);
+    } else {
+        result.ok = true;
+    }
+    return result;
+}
+
+}  // namespace
+
+CurlWebDownloader::CurlWebDownloader(platform::MainThreadQueue& queue, platform::Log& log)
+    : queue_(queue), log_(log) {
+    // Process-wide set-up, once, before any transfer; never undone while the process runs.
+    static std::once_flag global_init;
+    static CURLcode global_status = CURLE_OK;
+    std::call_once(global_init, [] { global_status = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (global_status == CURLE_OK) multi_ = curl_multi_init();
+    if (!multi_) {
+        log_.Error("web downloads are unavailable: libcurl did not start");
+        return;
+    }
+    worker_ = std::thread([this] { Run(); });
+}
+
+CurlWebDownloader::~CurlWebDownloader() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (multi_) curl_multi_wakeup(Multi(multi_));
+    if (worker_.joinable()) worker_.join();
+    // Requests the worker never saw (or all of them, without a worker).
+    for (auto& transfer : pending_) {
+        platform::WebResult result;
+        result.error = "cancelled";
+        Finish(std::move(transfer), std::move(result));
+    }
+    pending_.clear();
+    if (multi_) curl_multi_cleanup(Multi(multi_));
+}
+
+void CurlWebDownloader::Get(platform::WebRequest request, Done done) {
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->done = std::move(done);
+    if (!multi_) {
+        platform::WebResult result;
+        result.error = "web downloads are unavailable";
+        Finish(std::move(transfer), std::move(result));
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        pending_.push_back(std::move(transfer));
+    }
+    curl_multi_wakeup(Multi(multi_));
+}
+
+void CurlWebDownloader::Finish(std::unique_ptr<Transfer> transfer, platform::WebResult result) {
+    if (transfer->file) {
+        if (result.ok && !transfer->file->Commit()) {
+            result.ok = false;
+            result.error = transfer->file->error();
+        }
+        transfer->file.reset();  // removes the temporary file unless it was renamed
+    }
+    if (!transfer->done) return;
+    queue_.Post([done = std::move(transfer->done), result = std::move(result)]() mutable {
+        done(std::move(result));
+    });
+}
+
+void CurlWebDownloader::Run() {
+    CURLM* multi = Multi(multi_);
+    std::map<Transfer*, std::unique_ptr<Transfer>> running;
+    for (;;) {
+        std::deque<std::unique_ptr<Transfer>> incoming;
+        bool stopping;
+        {
+            std::lock_guard lock(mutex_);
+            incoming.swap(pending_);
+            stopping = stopping_;
+        }
+        if (stopping) {
+            for (auto& [raw, transfer] : running) {
+                curl_multi_remove_handle(multi, raw->easy);
+                platform::WebResult result;
+                result.error = "cancelled";
+                Finish(std::move(transfer), std::move(result));
+            }
+            std::lock_guard lock(mutex_);
+            for (auto& transfer : incoming)
+                pending_.push_front(std::move(transfer));
+            return;
+        }
+        for (auto& transfer : incoming) {
+            transfer->easy = curl_easy_init();
+            std::string error = transfer->easy ? Configure(*transfer) : "cannot start a transfer";
+            if (error.empty()) {
+                transfer->file.emplace(transfer->request.destination);
+                if (!transfer->file->is_open()) error = transfer->file->error();
+            }
+            if (error.empty() && curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+                error = "cannot start a transfer";
+            }
+            if (!error.empty()) {
+                platform::WebResult result;
+                result.error = std::move(error);
+                Finish(std::move(transfer), std::move(result));
+                continue;
+            }
+            Transfer* raw = transfer.get();
+            running.emplace(raw, std::move(transfer));
+        }
+
+        int still_running = 0;
+        curl_multi_perform(multi, &still_running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            char* private_data = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &private_data);
+            auto* raw = reinterpret_cast<Transfer*>(private_data);
+            const CURLcode code = message->data.result;
+            curl_multi_remove_handle(multi, message->easy_handle);
+            auto found = running.find(raw);
+            if (found == running.end()) continue;
+            platform::WebResult result = Outcome(*raw, code);
+            auto transfer = std::move(found->second);
+            running.erase(found);
+            Finish(std::move(transfer), std::move(result));
+        }
+        // Wakes early on network activity, on Get and on destruction.
+        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    }
+}
+
+}  // namespace stunt::backends

@@ -1,0 +1,243 @@
+#include "backends/libzip_extractor.h"
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "platform/file_system.h"
+
+namespace stunt::backends {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kMaxNameBytes = 200;  // leaves room for the temporary name's suffix
+
+struct ArchiveCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct EntryCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+enum class EntryKind { File, Skip };
+
+// Every entry is checked, nested ones too: a hostile name anywhere means a hostile archive.
+// Returns the refusal reason, or nothing with the kind of the entry.
+std::optional<std::string> CheckName(std::string_view name, EntryKind& kind) {
+    if (name.empty()) return "an entry without a name";
+    if (name.size() > kMaxNameBytes) return "an entry name longer than 200 bytes";
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7f) return "an entry name with control characters";
+    }
+    if (name.front() == '/') return "an absolute entry name";
+    if (name.find('\\') != std::string_view::npos) return "an entry name with a backslash";
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+        return "an entry name with a drive prefix";
+    }
+    std::string_view rest = name;
+    while (!rest.empty()) {
+        const auto slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part == "..") return "an entry name with '..'";
+        if (slash == std::string_view::npos) break;
+        rest.remove_prefix(slash + 1);
+    }
+    // "a.png" is written; "folder/", "folder/a.png", "./a.png" and "." are not.
+    const bool top_level_file = name.find('/') == std::string_view::npos && name != ".";
+    kind = top_level_file ? EntryKind::File : EntryKind::Skip;
+    return std::nullopt;
+}
+
+// Links and devices are refused; folders and plain files pass. Only Unix-made archives carry a
+// file type (in the high 16 bits of the external attributes).
+std::optional<std::string> CheckType(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
+        return "unreadable entry attributes";
+    }
+    if (system != ZIP_OPSYS_UNIX) return std::nullopt;
+    const mode_t type = static_cast<mode_t>(attributes >> 16) & S_IFMT;
+    if (type == S_IFLNK) return "a symbolic link";
+    if (type != 0 && type != S_IFREG && type != S_IFDIR) return "a special file";
+    return std::nullopt;
+}
+
+struct Extraction {
+    platform::ExtractResult result;
+    std::vector<std::unique_ptr<platform::AtomicFile>> staged;
+
+    platform::ExtractResult Refuse(std::string reason) {
+        result.ok = false;
+        result.error = std::move(reason);
+        return std::move(result);
+    }
+};
+
+}  // namespace
+
+LibzipExtractor::LibzipExtractor(platform::Log& log, platform::ZipLimits limits)
+    : log_(log), limits_(limits) {}
+
+platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& archive_path,
+                                                              const fs::path& destination_dir) {
+    Extraction x;
+    auto refuse = [&](std::string reason) {
+        log_.Error(fmt::format("zip {} refused: {}", archive_path.string(), reason));
+        // Dropping the staged files removes their temporary names; nothing was renamed yet.
+        x.staged.clear();
+        x.result.files.clear();
+        return x.Refuse(std::move(reason));
+    };
+
+    std::error_code ec;
+    const fs::path destination = fs::weakly_canonical(destination_dir, ec);
+    if (ec || !fs::is_directory(destination, ec)) {
+        return refuse(fmt::format("the destination {} is not a folder", destination_dir.string()));
+    }
+    const auto archive_bytes = fs::file_size(archive_path, ec);
+    if (ec) return refuse("cannot read the archive: " + ec.message());
+    const fs::path archive_canonical = fs::weakly_canonical(archive_path, ec);
+
+    int open_error = 0;
+    std::unique_ptr<zip_t, ArchiveCloser> archive(
+        zip_open(archive_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &open_error));
+    if (!archive) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, open_error);
+        std::string text = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return refuse("not a readable zip archive: " + text);
+    }
+
+    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    if (count < 0) return refuse("unreadable entry list");
+    if (static_cast<zip_uint64_t>(count) > limits_.max_entries) {
+        return refuse(fmt::format("{} entries, more than {}", count, limits_.max_entries));
+    }
+
+    // First pass: names and types of every entry, before anything is written.
+    struct FileEntry {
+        zip_uint64_t index;
+        std::string name;
+    };
+    std::vector<FileEntry> files;
+    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
+        // The name as it would be written (old archives' names are converted to UTF-8).
+        const char* entry_name = zip_get_name(archive.get(), i, ZIP_FL_ENC_GUESS);
+        if (!entry_name) return refuse(fmt::format("entry {} has no readable name", i));
+        const std::string_view name = entry_name;
+        EntryKind kind = EntryKind::Skip;
+        if (auto why = CheckName(name, kind)) return refuse(fmt::format("{}: {}", *why, name));
+        if (auto why = CheckType(archive.get(), i)) {
+            return refuse(fmt::format("{}: {}", *why, name));
+        }
+        if (kind == EntryKind::Skip) {
+            if (name.back() != '/') {
+                log_.Info(fmt::format("zip {}: skipped {} (inside a folder)",
+                                      archive_path.filename().string(), name));
+                x.result.skipped.emplace_back(name);
+            }
+            continue;
+        }
+        if (destination / name == archive_canonical) {
+            // Writing it would replace the archive being read, whose presence means "installed".
+            log_.Info(fmt::format("zip {}: skipped {} (the archive's own name)",
+                                  archive_path.filename().string(), name));
+            x.result.skipped.emplace_back(name);
+            continue;
+        }
+        files.push_back({i, std::string(name)});
+    }
+
+    // Second pass: decompress into temporary files, counting the bytes that really come out.
+    std::uint64_t total = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (const auto& [index, name] : files) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive.get(), index, 0, &stat) != 0) {
+            return refuse(fmt::format("entry {} is unreadable", index));
+        }
+        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+            return refuse("an encrypted entry: " + name);
+        }
+        if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
+            return refuse("an entry without sizes: " + name);
+        }
+        // The claims are checked first only to fail fast; the counts below are what hold.
+        if (stat.size > limits_.max_entry_bytes) {
+            return refuse(fmt::format("{} would be {} bytes, more than {}", name, stat.size,
+                                      limits_.max_entry_bytes));
+        }
+        if (stat.comp_size > archive_bytes)
+            return refuse("an entry larger than its archive: " + name);
+
+        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
+        if (!entry) {
+            return refuse(fmt::format("cannot read {}: {}", name, zip_strerror(archive.get())));
+        }
+        auto file = std::make_unique<platform::AtomicFile>(destination / name);
+        if (!file->is_open()) return refuse(file->error());
+
+        std::uint64_t produced = 0;
+        for (;;) {
+            const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
+            if (got < 0) {
+                return refuse(
+                    fmt::format("{} is damaged: {}", name, zip_file_strerror(entry.get())));
+            }
+            if (got == 0) break;
+            produced += static_cast<std::uint64_t>(got);
+            total += static_cast<std::uint64_t>(got);
+            if (produced > stat.size) {
+                return refuse(fmt::format("{} holds more than its header says", name));
+            }
+            if (produced > limits_.max_entry_bytes) {
+                return refuse(
+                    fmt::format("{} is larger than {} bytes", name, limits_.max_entry_bytes));
+            }
+            if (total > limits_.max_total_bytes) {
+                return refuse(fmt::format("the files are larger than {} bytes in all",
+                                          limits_.max_total_bytes));
+            }
+            if (limits_.max_ratio > 0 && produced > limits_.ratio_floor_bytes &&
+                produced / limits_.max_ratio > stat.comp_size) {
+                return refuse(fmt::format("{} is compressed more than {} to 1 (a zip bomb?)", name,
+                                          limits_.max_ratio));
+            }
+            if (!file->Write(buffer.data(), static_cast<std::size_t>(got))) {
+                return refuse(file->error());
+            }
+        }
+        if (produced != stat.size)
+            return refuse(fmt::format("{} is shorter than its header says", name));
+        if (!file->Finish()) return refuse(file->error());
+        x.staged.push_back(std::move(file));
+        x.result.files.push_back(name);
+    }
+
+    // Everything was read and checked: put the files in place.
+    for (std::size_t i = 0; i < x.staged.size(); ++i) {
+        if (!x.staged[i]->Commit()) {
+            const std::string reason = x.staged[i]->error();
+            for (std::size_t done = 0; done < i; ++done)
+                fs::remove(x.staged[done]->target(), ec);
+            return refuse(reason);
+        }
+    }
+    x.staged.clear();
+    log_.Info(fmt::format("zip {}: extracted {} files", archive_path.filename().string(),
+                          x.result.files.size()));
+    x.result.ok = true;
+    return std::move(x.result);
+}
+
+}  // namespace stunt::backends

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/log.h"
+
+namespace stunt::backends {
+
+// The game's data directory on the local disk (std::filesystem, error codes, no exceptions).
+// The root is created if missing. Confinement is checked on the resolved path, so a link inside
+// the root that points outside is refused too.
+class LocalFileSystem : public platform::FileSystem {
+  public:
+    LocalFileSystem(std::filesystem::path root, platform::Log& log);
+
+    const std::filesystem::path& Root() const override { return root_; }
+    std::optional<std::filesystem::path> Resolve(
+        const std::filesystem::path& relative) const override;
+
+    bool Exists(const std::filesystem::path& relative) const override;
+    bool CreateDirectories(const std::filesystem::path& relative) override;
+    std::optional<std::vector<std::string>> ListFiles(
+        const std::filesystem::path& relative) const override;
+    bool Remove(const std::filesystem::path& relative) override;
+    std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& relative,
+                                                      std::size_t max_bytes) const override;
+    bool WriteFile(const std::filesystem::path& relative,
+                   std::span<const std::uint8_t> bytes) override;
+
+  private:
+    std::filesystem::path root_;
+    platform::Log& log_;
+};
+
+}  // namespace stunt::backends
