@@ -6,7 +6,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,20 @@ std::vector<std::string> Names(const std::vector<nlohmann::json>& events) {
     for (const auto& e : events)
         names.push_back(e["event"].get<std::string>());
     return names;
+}
+
+// '#' a digit, 'x' a lower-case hex digit, 's' a sign; anything else stands for itself.
+bool HasShape(std::string_view text, std::string_view shape) {
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        bool ok = shape[i] == '#'   ? (c >= '0' && c <= '9')
+                  : shape[i] == 'x' ? ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))
+                  : shape[i] == 's' ? (c == '+' || c == '-')
+                                    : c == shape[i];
+        if (!ok) return false;
+    }
+    return true;
 }
 
 struct LocalAnalyticsTest : ::testing::Test {
@@ -97,9 +110,8 @@ TEST_F(LocalAnalyticsTest, EventsWaitForCollectionThenGoOutInOrderAtTheEndOfAFra
         EXPECT_EQ(events[i]["seq"], i + 1);
         EXPECT_EQ(events[i]["session"], analytics.SessionId());
     }
-    EXPECT_TRUE(
-        std::regex_match(events[0]["time"].get<std::string>(),
-                         std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.123[+-]\d\d:\d\d)")));
+    EXPECT_TRUE(HasShape(events[0]["time"].get<std::string>(), "####-##-##T##:##:##.123s##:##"))
+        << events[0]["time"];
     EXPECT_EQ(analytics.WaitingEvents(), 0u);
 }
 
@@ -225,7 +237,7 @@ TEST_F(LocalAnalyticsTest, SessionIsStableWithinARunAndNewInTheNext) {
 
     auto events = ReadEvents(File());
     ASSERT_EQ(events.size(), 3u);
-    EXPECT_TRUE(std::regex_match(first_session, std::regex("[0-9a-f]{32}")));
+    EXPECT_TRUE(HasShape(first_session, std::string(32, 'x'))) << first_session;
     EXPECT_EQ(events[0]["session"], first_session);
     EXPECT_EQ(events[1]["session"], first_session);
     EXPECT_NE(events[2]["session"], first_session);

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/notifications.h"
+
+namespace stunt::backends {
+
+// Local notifications kept in a JSON file in the data directory, rewritten atomically on every
+// change, so the next run (or a front end) finds and shows the due ones.
+class LocalNotifications : public platform::Notifications {
+  public:
+    struct Settings {
+        std::filesystem::path data_directory;
+        std::string file_name = "notifications.json";
+    };
+
+    LocalNotifications(Settings settings, platform::Log& log);
+
+    LocalNotifications(const LocalNotifications&) = delete;
+    LocalNotifications& operator=(const LocalNotifications&) = delete;
+
+    std::uint64_t Schedule(platform::LocalNotification notification) override;
+    std::vector<platform::ScheduledNotification> Due(
+        std::chrono::system_clock::time_point now) const override;
+    bool MarkShown(std::uint64_t id) override;
+    // Retries a write that failed earlier.
+    void EndFrame() override;
+
+    // Everything scheduled and not shown, in the order it was scheduled.
+    const std::vector<platform::ScheduledNotification>& Scheduled() const { return scheduled_; }
+    std::filesystem::path FilePath() const {
+        return settings_.data_directory / settings_.file_name;
+    }
+
+  private:
+    void Load();
+    void Save();
+
+    Settings settings_;
+    platform::Log& log_;
+    std::vector<platform::ScheduledNotification> scheduled_;
+    std::uint64_t next_id_ = 1;
+    bool dirty_ = false;
+    bool save_failing_ = false;
+    // False when the file there could not be read: writing would destroy it.
+    bool may_write_ = true;
+};
+
+}  // namespace stunt::backends
