@@ -21,7 +21,7 @@ std::string_view DependencyStatusName(DependencyStatus status);
 
 // The analytics service as the game uses it. Events carry a name and no parameters.
 class Analytics {
-public:
+  public:
     using CheckDone = std::function<void(DependencyStatus)>;
 
     virtual ~Analytics() = default;

@@ -5,18 +5,20 @@
 
 namespace stunt::platform {
 
-Log::Log()
-    : sink_([](const LogLine& line) {
-          std::fprintf(stderr, "%s\n", line.text.c_str());
-      }) {}
+Log::Log() : sink_([](const LogLine& line) { std::fprintf(stderr, "%s\n", line.text.c_str()); }) {}
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
     kept_.push_back(LogLine{level, std::string(text)});
-    while (kept_.size() > capacity_) kept_.pop_front();
+    while (kept_.size() > capacity_)
+        kept_.pop_front();
     if (sink_) sink_(kept_.back());
 }
 
@@ -51,7 +53,8 @@ void Log::Clear() {
 void Log::SetCapacity(std::size_t lines) {
     std::lock_guard lock(mutex_);
     capacity_ = std::max<std::size_t>(lines, 1);
-    while (kept_.size() > capacity_) kept_.pop_front();
+    while (kept_.size() > capacity_)
+        kept_.pop_front();
 }
 
 }  // namespace stunt::platform

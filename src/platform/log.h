@@ -21,7 +21,7 @@ struct LogLine {
 // the automation interface can read them back, and echoes to a sink (stderr unless replaced).
 // Safe to call from any thread: downloads and file work report from worker threads.
 class Log {
-public:
+  public:
     using Sink = std::function<void(const LogLine&)>;
 
     Log();
@@ -43,7 +43,7 @@ public:
 
     void SetCapacity(std::size_t lines);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::deque<LogLine> kept_;
     std::size_t capacity_ = 10000;

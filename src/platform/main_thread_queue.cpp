@@ -13,7 +13,8 @@ void MainThreadQueue::RunReady() {
         std::lock_guard lock(mutex_);
         run.swap(ready_);
     }
-    for (auto& task : run) task();
+    for (auto& task : run)
+        task();
 }
 
 void MainThreadQueue::EndFrame() {
@@ -21,7 +22,8 @@ void MainThreadQueue::EndFrame() {
     if (ready_.empty()) {
         ready_.swap(incoming_);
     } else {
-        for (auto& task : incoming_) ready_.push_back(std::move(task));
+        for (auto& task : incoming_)
+            ready_.push_back(std::move(task));
         incoming_.clear();
     }
 }

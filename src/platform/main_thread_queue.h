@@ -9,7 +9,7 @@ namespace stunt::platform {
 // Hands work from services (and their worker threads) to the main thread. Whatever is posted
 // during frame N runs in frame N+1 or later, never re-entrantly inside the caller.
 class MainThreadQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     // Any thread.
@@ -22,7 +22,7 @@ public:
 
     bool Empty() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Task> incoming_;
     std::vector<Task> ready_;

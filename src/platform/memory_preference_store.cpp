@@ -24,7 +24,9 @@ float MemoryPreferenceStore::GetFloat(std::string_view key, float absent) const 
     return value ? *value : absent;
 }
 
-bool MemoryPreferenceStore::HasKey(std::string_view key) const { return values_.contains(key); }
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+    return values_.contains(key);
+}
 
 void MemoryPreferenceStore::DeleteKey(std::string_view key) {
     auto it = values_.find(key);

@@ -10,7 +10,7 @@ namespace stunt::platform {
 
 // A store that lives in memory only: for tests and for play without a profile on disk.
 class MemoryPreferenceStore : public PreferenceStore {
-public:
+  public:
     using Value = std::variant<std::int32_t, float>;
 
     void SetInt(std::string_view key, std::int32_t value) override;
@@ -24,7 +24,7 @@ public:
 
     const std::map<std::string, Value, std::less<>>& Values() const { return values_; }
 
-private:
+  private:
     std::map<std::string, Value, std::less<>> values_;
 };
 

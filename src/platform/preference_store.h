@@ -9,7 +9,7 @@ namespace stunt::platform {
 // of an absent key (or of a key holding the other type) returns the absent value. Every write is
 // visible to the next read at once; the store decides when writes reach storage.
 class PreferenceStore {
-public:
+  public:
     virtual ~PreferenceStore() = default;
 
     virtual void SetInt(std::string_view key, std::int32_t value) = 0;

@@ -9,7 +9,7 @@ namespace stunt::platform {
 // The platform's social service: achievements and leaderboards. Completion callbacks run on the
 // main thread on a later frame, never inside the call that reported.
 class Social {
-public:
+  public:
     using Done = std::function<void(bool success)>;
 
     virtual ~Social() = default;

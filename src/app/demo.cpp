@@ -1,0 +1,85 @@
+#include "app/demo.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/widgets.h"
+
+namespace stunt::app {
+namespace {
+
+using namespace stunt::platform;
+
+// Drives a box along a straight line and reports what it passes.
+class Mover : public Component {
+  public:
+    float speed = 10.0f;  // metres per second of game time
+    void Update() override {
+        transform().Translate(transform().forward() * (speed * engine().time().deltaTime()));
+    }
+};
+
+// Counts down in a routine, then hides the banner with a scheduled call.
+class Announcer : public Component {
+  public:
+    Ref<Text> banner;
+    void Start() override {
+        StartRoutine(CountDown());
+        Invoke(&Announcer::HideBanner, 4.0f);
+    }
+
+  private:
+    Routine CountDown() {
+        for (int n = 3; n > 0; --n) {
+            if (banner) banner->text = std::to_string(n);
+            Say(fmt::format("countdown {}", n));
+            co_await WaitForSeconds{1.0f};
+        }
+        if (banner) banner->text = "GO";
+        Say("go");
+    }
+    void HideBanner() {
+        if (banner) banner->gameObject().SetActive(false);
+        Say("banner hidden");
+    }
+    void Say(const std::string& what) {
+        engine().log().Info(fmt::format("[frame {:3}, t={:5.2f}s] {}", engine().time().frameCount(),
+                                        engine().time().time(), what));
+    }
+};
+
+void BuildDemoScene(Scene& scene) {
+    GameObject& car = scene.CreateObject("Car");
+    car.SetTag("Player");
+    car.AddComponent<Mover>();
+    GameObject& canvas = scene.CreateObject("Canvas");
+    GameObject& banner = canvas.CreateChild("Banner");
+    Text& text = banner.AddComponent<Text>();
+    canvas.AddComponent<Announcer>([&](Announcer& a) { a.banner = text; });
+}
+
+}  // namespace
+
+int RunDemo(int, char**) {
+    Engine engine;
+    Engine::SetCurrent(&engine);
+    engine.log().SetSink([](const LogLine& line) { std::printf("%s\n", line.text.c_str()); });
+    engine.SetBuildList({{"Demo", BuildDemoScene}});
+    engine.LoadSceneImmediately(0);
+
+    const int frames = 360;
+    for (int i = 0; i < frames; ++i)
+        engine.Tick(1.0f / 60.0f);
+
+    GameObject* car = engine.Find("Car");
+    Vec3 p = car ? car->transform().position() : Vec3{};
+    std::printf("ran %d frames headless: %.2f s of game time, car at z=%.1f m\n", frames,
+                engine.time().time(), p.z);
+    Engine::SetCurrent(nullptr);
+    return 0;
+}
+
+}  // namespace stunt::app

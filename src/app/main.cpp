@@ -1,0 +1,5 @@
+#include "app/demo.h"
+
+int main(int argc, char** argv) {
+    return stunt::app::RunDemo(argc, argv);
+}

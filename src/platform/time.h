@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+namespace stunt::platform {
+
+// The frame clock. Scaled values follow the time scale (0 while the game is frozen); unscaled
+// and real values do not.
+class Time {
+  public:
+    static constexpr float kFixedDeltaTime = 0.02f;  // 50 physics steps per second of game time
+    static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // a long stall is not replayed
+    static constexpr int kMaxFixedStepsPerFrame = 20;
+
+    float deltaTime() const { return delta_time_; }
+    float unscaledDeltaTime() const { return unscaled_delta_time_; }
+    float timeScale() const { return time_scale_; }
+    void SetTimeScale(float scale) { time_scale_ = scale < 0 ? 0 : scale; }
+    float fixedDeltaTime() const { return kFixedDeltaTime; }
+    // Game clock: scaled seconds since start.
+    float time() const { return static_cast<float>(time_); }
+    double timePrecise() const { return time_; }
+    float unscaledTime() const { return static_cast<float>(real_time_); }
+    float realtimeSinceStartup() const { return static_cast<float>(real_time_); }
+    double realtimePrecise() const { return real_time_; }
+    std::uint64_t frameCount() const { return frame_count_; }
+    // True while the engine runs fixed steps (deltaTime() then returns the fixed step).
+    bool inFixedStep() const { return in_fixed_step_; }
+
+  private:
+    friend class Engine;
+
+    float delta_time_ = 0;
+    float unscaled_delta_time_ = 0;
+    float time_scale_ = 1;
+    double time_ = 0;
+    double real_time_ = 0;
+    double fixed_accumulator_ = 0;
+    std::uint64_t frame_count_ = 0;
+    bool in_fixed_step_ = false;
+};
+
+}  // namespace stunt::platform

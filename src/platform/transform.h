@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "platform/math.h"
+
+namespace stunt::platform {
+
+class GameObject;
+
+// Position, rotation and scale of a game object relative to its parent, and its place in the
+// hierarchy. World values are computed from the parents on demand.
+class Transform {
+  public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    const Vec3& localPosition() const { return local_position_; }
+    void SetLocalPosition(const Vec3& p) { local_position_ = p; }
+    const Quat& localRotation() const { return local_rotation_; }
+    void SetLocalRotation(const Quat& q) { local_rotation_ = q.Normalized(); }
+    const Vec3& localScale() const { return local_scale_; }
+    void SetLocalScale(const Vec3& s) { local_scale_ = s; }
+    Vec3 localEulerAngles() const { return local_rotation_.EulerAngles(); }
+    void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
+
+    Vec3 position() const;
+    void SetPosition(const Vec3& world);
+    Quat rotation() const;
+    void SetRotation(const Quat& world);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(const Vec3& degrees) { SetRotation(Quat::Euler(degrees)); }
+    void SetPositionAndRotation(const Vec3& world_position, const Quat& world_rotation);
+    // Product of the scales up the hierarchy (exact without rotated non-uniform scales).
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const { return rotation() * Vec3::Forward(); }
+    Vec3 right() const { return rotation() * Vec3::Right(); }
+    Vec3 up() const { return rotation() * Vec3::Up(); }
+
+    Vec3 TransformPoint(const Vec3& local) const;
+    Vec3 InverseTransformPoint(const Vec3& world) const;
+    Vec3 TransformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 InverseTransformDirection(const Vec3& world) const { return rotation().Inverse() * world; }
+    void Translate(const Vec3& world_offset) { SetPosition(position() + world_offset); }
+    void Rotate(const Vec3& local_euler_degrees);
+    void LookAt(const Vec3& world_target, const Vec3& up = Vec3::Up());
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    // Moves this transform under `parent` (nullptr: to the root). With keep_world the world
+    // pose stays as it was; otherwise the local values stay. Refuses cycles.
+    bool SetParent(Transform* parent, bool keep_world = true);
+    std::size_t childCount() const { return children_.size(); }
+    Transform& GetChild(std::size_t index) const { return *children_.at(index); }
+    const std::vector<Transform*>& children() const { return children_; }
+    std::size_t GetSiblingIndex() const;
+    void SetSiblingIndex(std::size_t index);
+    // A direct child by name, or a path of names separated by '/'.
+    Transform* Find(std::string_view path) const;
+    Transform& root();
+    bool IsChildOf(const Transform& ancestor) const;
+
+  private:
+    friend class GameObject;
+    friend class Scene;
+    friend class Engine;
+
+    void DetachFromParent();
+
+    GameObject* owner_;
+    Vec3 local_position_{};
+    Quat local_rotation_{};
+    Vec3 local_scale_ = Vec3::One();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+}  // namespace stunt::platform

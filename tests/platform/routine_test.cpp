@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "support/engine_fixture.h"
+
+namespace stunt::platform {
+namespace {
+
+using testing::EngineFixture;
+
+// Counts the frames until each kind of wait ends.
+struct Waiter : Component {
+    std::vector<std::uint64_t> resumed_at;  // frame counts
+    std::function<Routine(Waiter&)> body;
+    void Start() override { StartRoutine(body(*this)); }
+    void Mark() { resumed_at.push_back(engine().time().frameCount()); }
+};
+
+Waiter& AddWaiter(EngineFixture& f, std::function<Routine(Waiter&)> body) {
+    return f.Create("W").AddComponent<Waiter>([&](Waiter& w) { w.body = std::move(body); });
+}
+
+struct WaitCase {
+    const char* name;
+    float seconds;
+    bool real_time;
+    std::uint64_t expected_frame;  // started in frame 1 at 60 frames per second
+};
+
+class WaitTable : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitTable, EndsOnTheFirstFrameAtOrPastItsTime) {
+    const WaitCase& c = GetParam();
+    EngineFixture f;
+    Waiter& w = AddWaiter(f, [c](Waiter& self) -> Routine {
+        if (c.real_time) {
+            co_await WaitForRealSeconds{c.seconds};
+        } else {
+            co_await WaitForSeconds{c.seconds};
+        }
+        self.Mark();
+    });
+    f.Step(120);
+    ASSERT_EQ(w.resumed_at.size(), 1u);
+    EXPECT_EQ(w.resumed_at[0], c.expected_frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routines, WaitTable,
+                         ::testing::Values(WaitCase{"ZeroEndsNextFrame", 0, false, 2},
+                                           WaitCase{"NegativeEndsNextFrame", -1, false, 2},
+                                           WaitCase{"HalfSecond", 0.5f, false, 31},
+                                           WaitCase{"OneFrameExactly", 1.0f / 60, false, 2},
+                                           WaitCase{"RealHalfSecond", 0.5f, true, 31}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Routines, TimeScaleZeroHoldsScaledWaitsWhileRealTimeWaitsRunOn) {
+    EngineFixture f;
+    Waiter& scaled = AddWaiter(f, [](Waiter& self) -> Routine {
+        co_await WaitForSeconds{0.5f};
+        self.Mark();
+    });
+    Waiter& real = AddWaiter(f, [](Waiter& self) -> Routine {
+        co_await WaitForRealSeconds{0.5f};
+        self.Mark();
+    });
+    f.Step();
+    f.engine().time().SetTimeScale(0);
+    f.StepSeconds(2);
+    EXPECT_TRUE(scaled.resumed_at.empty());
+    EXPECT_EQ(real.resumed_at.size(), 1u);
+    f.engine().time().SetTimeScale(1);
+    f.StepSeconds(0.5f);
+    EXPECT_EQ(scaled.resumed_at.size(), 1u);
+}
+
+TEST(Routines, NextFrameLoopResumesOncePerFrame) {
+    EngineFixture f;
+    Waiter& w = AddWaiter(f, [](Waiter& self) -> Routine {
+        for (int i = 0; i < 3; ++i) {
+            co_await NextFrame{};
+            self.Mark();
+        }
+    });
+    f.Step(10);
+    EXPECT_EQ(w.resumed_at, (std::vector<std::uint64_t>{2, 3, 4}));
+}
+
+TEST(Routines, InnerRoutineRunsToItsEndBeforeTheOuterGoesOn) {
+    std::vector<std::string> log;
+    EngineFixture f;
+    struct Nested : Component {
+        std::vector<std::string>* log = nullptr;
+        void Start() override { StartRoutine(Outer()); }
+        Routine Inner() {
+            log->push_back("inner start");
+            co_await WaitForSeconds{0.1f};
+            log->push_back("inner end");
+        }
+        Routine Outer() {
+            log->push_back("outer start");
+            co_await Inner();
+            log->push_back("outer end");
+        }
+    };
+    f.Create("N").AddComponent<Nested>([&](Nested& n) { n.log = &log; });
+    f.Step();
+    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
+    f.StepSeconds(0.2f);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
+}
+
+TEST(Routines, StopWhenTheObjectIsHiddenButNotWhenTheComponentIsDisabled) {
+    EngineFixture f;
+    auto forever = [](Waiter& self) -> Routine {
+        while (true) {
+            co_await NextFrame{};
+            self.Mark();
+        }
+    };
+    Waiter& disabled = AddWaiter(f, forever);
+    Waiter& hidden = AddWaiter(f, forever);
+    f.Step(2);
+    disabled.SetEnabled(false);
+    hidden.gameObject().SetActive(false);
+    f.Step(3);
+    EXPECT_EQ(disabled.resumed_at.size(), 4u);
+    EXPECT_EQ(hidden.resumed_at.size(), 1u);
+    hidden.gameObject().SetActive(true);
+    f.Step(3);
+    EXPECT_EQ(hidden.resumed_at.size(), 1u) << "a hidden object's routines do not come back";
+    EXPECT_EQ(f.engine().routines().size(), 1u);
+}
+
+TEST(Routines, DestroyedOwnerEndsItsRoutinesAndItsLocalsAreReleased) {
+    EngineFixture f;
+    auto token = std::make_shared<int>(1);
+    std::weak_ptr<int> watch = token;
+    Waiter& w = AddWaiter(f, [token = std::move(token)](Waiter& self) -> Routine {
+        auto held = token;
+        co_await WaitForSeconds{10};
+        self.Mark();
+    });
+    f.Step();
+    EXPECT_FALSE(watch.expired());
+    f.engine().Destroy(w.gameObject());
+    f.Step();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(f.engine().routines().size(), 0u);
+}
+
+TEST(Routines, StopRoutineEndsOnlyThatOne) {
+    EngineFixture f;
+    struct Two : Component {
+        int a = 0, b = 0;
+        RoutineId first = 0;
+        void Start() override {
+            first = StartRoutine(Count(a));
+            StartRoutine(Count(b));
+        }
+        Routine Count(int& n) {
+            while (true) {
+                co_await NextFrame{};
+                ++n;
+            }
+        }
+    };
+    Two& two = f.Create("T").AddComponent<Two>();
+    f.Step(3);
+    two.StopRoutine(two.first);
+    f.Step(3);
+    EXPECT_EQ(two.a, 2);
+    EXPECT_EQ(two.b, 5);
+}
+
+TEST(Routines, WaitUntilChecksOnEachLaterFrame) {
+    EngineFixture f;
+    bool open = false;
+    Waiter& w = AddWaiter(f, [&open](Waiter& self) -> Routine {
+        co_await WaitUntil{[&open] { return open; }};
+        self.Mark();
+    });
+    f.Step(5);
+    open = true;
+    f.Step(2);
+    EXPECT_EQ(w.resumed_at, (std::vector<std::uint64_t>{6}));
+}
+
+TEST(ScheduledCalls, RunAfterTheObjectWasHiddenAndAreDroppedWithIt) {
+    EngineFixture f;
+    int hidden_calls = 0, destroyed_calls = 0;
+    struct Caller : Component {};
+    Caller& hidden = f.Create("H").AddComponent<Caller>();
+    Caller& destroyed = f.Create("D").AddComponent<Caller>();
+    hidden.Invoke([&] { ++hidden_calls; }, 0.5f);
+    destroyed.Invoke([&] { ++destroyed_calls; }, 0.5f);
+    f.Step();
+    hidden.gameObject().SetActive(false);
+    f.engine().Destroy(destroyed.gameObject());
+    f.StepSeconds(1);
+    EXPECT_EQ(hidden_calls, 1);
+    EXPECT_EQ(destroyed_calls, 0);
+}
+
+TEST(ScheduledCalls, RunInDueOrderAreHeldByTimeScaleAndCanBeCancelled) {
+    std::vector<int> order;
+    EngineFixture f;
+    struct Caller : Component {
+        std::vector<int>* order = nullptr;
+        void Late() { order->push_back(2); }
+    };
+    Caller& c = f.Create("C").AddComponent<Caller>([&](Caller& x) { x.order = &order; });
+    c.Invoke(&Caller::Late, 0.3f);
+    c.Invoke([&] { order.push_back(1); }, 0.1f);
+    f.engine().time().SetTimeScale(0);
+    f.StepSeconds(1);
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(c.IsInvoking());
+    f.engine().time().SetTimeScale(1);
+    f.StepSeconds(0.5f);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+
+    c.Invoke([&] { order.push_back(3); }, 0.1f);
+    c.CancelInvoke();
+    EXPECT_FALSE(c.IsInvoking());
+    f.StepSeconds(0.5f);
+    EXPECT_EQ(order.size(), 2u);
+}
+
+TEST(Time, FiftyFixedStepsPerSecondOfGameTime) {
+    struct Count : Component {
+        int steps = 0;
+        void FixedUpdate() override { ++steps; }
+    };
+    struct Case {
+        float scale;
+        float frame;
+        int expected;
+    };
+    for (Case c : {Case{1, 1.0f / 60, 50}, Case{1, 1.0f / 30, 50}, Case{2, 1.0f / 60, 100},
+                   Case{0, 1.0f / 60, 0}, Case{0.5f, 1.0f / 120, 25}}) {
+        EngineFixture f;
+        Count& count = f.Create("C").AddComponent<Count>();
+        f.engine().time().SetTimeScale(c.scale);
+        f.StepSeconds(1.0f, c.frame);
+        EXPECT_NEAR(count.steps, c.expected, 1) << "scale " << c.scale << " frame " << c.frame;
+    }
+}
+
+TEST(Time, ScaledAndRealClocks) {
+    EngineFixture f;
+    f.engine().time().SetTimeScale(0.5f);
+    f.Step(60);
+    const Time& t = f.engine().time();
+    EXPECT_NEAR(t.time(), 0.5f, 1e-4);
+    EXPECT_NEAR(t.realtimeSinceStartup(), 1.0f, 1e-4);
+    EXPECT_NEAR(t.deltaTime(), 0.5f / 60, 1e-6);
+    EXPECT_NEAR(t.unscaledDeltaTime(), 1.0f / 60, 1e-6);
+    EXPECT_EQ(t.frameCount(), 60u);
+}
+
+}  // namespace
+}  // namespace stunt::platform

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/engine_fixture.h"
+
+namespace stunt::platform {
+namespace {
+
+using testing::EngineFixture;
+using testing::Recorder;
+using Log = std::vector<std::string>;
+
+// Loads scene 1 in the background, noting the progress it sees each frame. What it notes lives
+// outside it, since the load replaces the scene the loader is in.
+struct Loader : Component {
+    std::shared_ptr<SceneLoad>* load = nullptr;
+    std::vector<float>* seen = nullptr;
+    void Start() override { StartRoutine(Run()); }
+    Routine Run() {
+        *load = engine().LoadSceneAsync(1);
+        while (!(*load)->isDone) {
+            seen->push_back((*load)->progress);
+            co_await NextFrame{};
+        }
+    }
+};
+
+class Scenes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        f.engine().SetBuildList({
+            {"Boot", [this](Scene& s) { AddRecorderObject(s, "BootThing"); }},
+            {"Menu", [this](Scene& s) { AddRecorderObject(s, "MenuThing"); }},
+        });
+    }
+    void AddRecorderObject(Scene& s, const std::string& name) {
+        s.CreateObject(name).AddComponent<Recorder>([this](Recorder& r) { r.out = &log; });
+    }
+    Log log;  // outlives the engine, whose shutdown still runs hooks
+    EngineFixture f;
+};
+
+TEST_F(Scenes, LoadReplacesTheSceneAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+    f.engine().LoadSceneImmediately(0);
+    EXPECT_EQ(f.engine().activeScene().name(), "Boot");
+    EXPECT_EQ(log, (Log{"BootThing:OnCreate", "BootThing:OnEnable"}));
+    GameObject& keeper = f.Create("Keeper");
+    keeper.AddComponent<Recorder>([this](Recorder& r) { r.out = &log; });
+    f.engine().MarkPersistent(keeper);
+    f.Step();
+    log.clear();
+
+    f.engine().LoadScene("Menu");
+    EXPECT_EQ(f.engine().activeScene().name(), "Boot") << "nothing changes before the frame ends";
+    f.Step();
+    EXPECT_EQ(f.engine().activeScene().name(), "Menu");
+    EXPECT_EQ(f.engine().activeScene().buildIndex(), 1);
+    EXPECT_EQ(log, (Log{"BootThing:Update", "Keeper:Update", "BootThing:OnDisable",
+                        "BootThing:OnDestroy", "MenuThing:OnCreate", "MenuThing:OnEnable"}));
+    EXPECT_NE(f.engine().Find("Keeper"), nullptr);
+    EXPECT_EQ(f.engine().Find("BootThing", true), nullptr);
+}
+
+TEST_F(Scenes, UnknownNamesAndIndicesChangeNothing) {
+    f.engine().LoadSceneImmediately(0);
+    f.engine().LoadScene("Nowhere");
+    f.engine().LoadScene(7);
+    f.Step();
+    EXPECT_EQ(f.engine().activeScene().name(), "Boot");
+    EXPECT_TRUE(f.engine().log().Contains("Scene 'Nowhere' is not in the build list"));
+}
+
+TEST_F(Scenes, BackgroundLoadReportsProgressThenActivates) {
+    f.engine().SetBackgroundLoadFrames(4);
+    f.engine().LoadSceneImmediately(0);
+    std::shared_ptr<SceneLoad> load;
+    std::vector<float> seen;
+    f.engine().activeScene().CreateObject("L").AddComponent<Loader>([&](Loader& l) {
+        l.load = &load;
+        l.seen = &seen;
+    });
+    f.Step(3);
+    EXPECT_FALSE(load->isDone);
+    EXPECT_GT(load->progress, 0.0f);
+    EXPECT_LT(load->progress, 1.0f);
+    f.Step();
+    EXPECT_TRUE(load->isDone);
+    EXPECT_FLOAT_EQ(load->progress, 1.0f);
+    EXPECT_EQ(seen.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(f.engine().activeScene().name(), "Menu");
+}
+
+TEST_F(Scenes, LoadDoneWithinTheFirstFrameShowsNoProgress) {
+    f.engine().SetBackgroundLoadFrames(1);
+    f.engine().LoadSceneImmediately(0);
+    std::shared_ptr<SceneLoad> load;
+    std::vector<float> seen;
+    f.engine().activeScene().CreateObject("L").AddComponent<Loader>([&](Loader& l) {
+        l.load = &load;
+        l.seen = &seen;
+    });
+    f.Step();
+    EXPECT_EQ(seen, (std::vector<float>{0.0f}));
+    EXPECT_TRUE(load->isDone);
+}
+
+struct Single : Component {
+    static inline Ref<Single> instance;
+    void OnCreate() override {
+        if (instance && instance.get() != this) {
+            engine().Destroy(gameObject());
+            return;
+        }
+        instance = this;
+        engine().MarkPersistent(gameObject());
+    }
+};
+
+TEST_F(Scenes, SecondCopyOfAPersistentSingletonIsRemovedAtTheEndOfItsFrame) {
+    Single::instance.reset();
+    f.engine().SetBuildList({{"A", [](Scene& s) { s.CreateObject("S").AddComponent<Single>(); }},
+                             {"B", [](Scene& s) { s.CreateObject("S").AddComponent<Single>(); }}});
+    f.engine().LoadSceneImmediately(0);
+    Single* first = Single::instance.get();
+    ASSERT_NE(first, nullptr);
+    f.engine().LoadScene(1);
+    f.Step();
+    EXPECT_EQ(Single::instance.get(), first);
+    EXPECT_EQ(f.engine().FindObjectsOfType<Single>(true).size(), 2u) << "the copy lives one frame";
+    f.Step();
+    EXPECT_EQ(f.engine().FindObjectsOfType<Single>(true).size(), 1u);
+    Single::instance.reset();
+}
+
+TEST(Lookups, ByNameTagTypeInChildrenAndParents) {
+    EngineFixture f;
+    struct Marker : Component {};
+    GameObject& root = f.Create("Root");
+    GameObject& mid = f.Create("Mid", &root);
+    GameObject& leaf = f.Create("Leaf", &mid);
+    leaf.SetTag("Player");
+    leaf.AddComponent<Marker>();
+    mid.SetActive(false);
+
+    EXPECT_EQ(f.engine().Find("Leaf"), nullptr);
+    EXPECT_EQ(f.engine().Find("Leaf", true), &leaf);
+    EXPECT_EQ(f.engine().FindWithTag("Player"), nullptr);
+    EXPECT_EQ(f.engine().FindObjectOfType<Marker>(), nullptr);
+    EXPECT_NE(f.engine().FindObjectOfType<Marker>(true), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Marker>(), nullptr);
+    EXPECT_NE(root.GetComponentInChildren<Marker>(true), nullptr);
+    mid.SetActive(true);
+    EXPECT_EQ(f.engine().FindWithTag("Player"), &leaf);
+    EXPECT_EQ(leaf.GetComponentInParent<Marker>(), leaf.GetComponent<Marker>());
+    EXPECT_EQ(root.transform().Find("Mid/Leaf"), &leaf.transform());
+    EXPECT_EQ(root.transform().Find("Leaf"), nullptr) << "Find looks at direct children";
+}
+
+}  // namespace
+}  // namespace stunt::platform
