@@ -27,6 +27,15 @@ struct EntryCloser {
 
 enum class EntryKind { File, Skip };
 
+// Entry names go into log lines: a newline in one must not forge a line of its own.
+std::string Printable(std::string_view name) {
+    std::string text(name.substr(0, kMaxNameBytes));
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return text;
+}
+
 // Every entry is checked, nested ones too: a hostile name anywhere means a hostile archive.
 // Returns the refusal reason, or nothing with the kind of the entry.
 std::optional<std::string> CheckName(std::string_view name, EntryKind& kind) {
@@ -135,7 +144,9 @@ platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& ar
         if (!entry_name) return refuse(fmt::format("entry {} has no readable name", i));
         const std::string_view name = entry_name;
         EntryKind kind = EntryKind::Skip;
-        if (auto why = CheckName(name, kind)) return refuse(fmt::format("{}: {}", *why, name));
+        if (auto why = CheckName(name, kind)) {
+            return refuse(fmt::format("{}: {}", *why, Printable(name)));
+        }
         if (auto why = CheckType(archive.get(), i)) {
             return refuse(fmt::format("{}: {}", *why, name));
         }
@@ -234,7 +245,7 @@ platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& ar
         }
     }
     x.staged.clear();
-    log_.Info(fmt::format("zip {}: extracted {} files", archive_path.filename().string(),
+    log_.Info(fmt::format("zip {}: extracted {} file(s)", archive_path.filename().string(),
                           x.result.files.size()));
     x.result.ok = true;
     return std::move(x.result);

@@ -1,0 +1,248 @@
+#include "backends/curl_web_downloader.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "local_test_dir.h"
+
+namespace stunt::backends {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::WebRequest;
+using platform::WebResult;
+namespace fs = std::filesystem;
+
+const std::string kPack = "PK\x03\x04 pretend pack body";
+
+// A server on loopback with an ephemeral port, serving the cases below from its own thread.
+class LocalServer {
+  public:
+    LocalServer() {
+        server_.Get("/pack.zip", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(kPack, "application/zip");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/pack.zip");
+        });
+        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/hostname");
+        });
+        server_.Get("/big-length", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(200 * 1024, 'x'), "application/zip");
+        });
+        // No Content-Length: only counting the bytes that arrive can stop it.
+        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/zip",
+                                             [](std::size_t offset, httplib::DataSink& sink) {
+                                                 static const std::string chunk(16 * 1024, 'x');
+                                                 if (offset >= 8u * 1024 * 1024) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
+        });
+        // A few bytes, then nothing until the test lets go (bounded, so a failing test ends).
+        server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/zip", [this](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset > 0) {
+                        sink.done();
+                        return true;
+                    }
+                    if (!sink.write("PK", 2)) return false;
+                    stalled_ = true;
+                    std::unique_lock lock(mutex_);
+                    released_.wait_for(lock, 10s, [this] { return release_; });
+                    return true;
+                });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+
+    ~LocalServer() {
+        {
+            std::lock_guard lock(mutex_);
+            release_ = true;
+        }
+        released_.notify_all();
+        for (int i = 0; i < 500 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(10ms);
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    bool stalled() const { return stalled_; }
+
+  private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+    std::atomic<bool> stalled_{false};
+};
+
+// A loopback port that refuses connections: bound, never listening, held for the test.
+class RefusingPort {
+  public:
+    RefusingPort() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(fd_); }
+    int port() const { return port_; }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+std::set<std::string> Names(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+std::string Contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class WebDownloadTest : public ::testing::Test {
+  protected:
+    WebRequest Request(const std::string& url) {
+        WebRequest request;
+        request.url = url;
+        request.destination = dir_.path() / "pack.zip";
+        request.connect_timeout = 5s;
+        request.max_bytes = 64 * 1024;
+        return request;
+    }
+
+    // Steps frames as the engine does until the answer arrives (bounded).
+    WebResult Download(WebRequest request) {
+        std::optional<WebResult> result;
+        const auto main_thread = std::this_thread::get_id();
+        downloader_.Get(std::move(request), [&](WebResult r) {
+            EXPECT_EQ(std::this_thread::get_id(), main_thread);
+            result = std::move(r);
+        });
+        EXPECT_FALSE(result) << "done ran inside Get";
+        for (int frame = 0; frame < 3000 && !result; ++frame) {
+            queue_.EndFrame();
+            queue_.RunReady();
+            if (!result) std::this_thread::sleep_for(5ms);
+        }
+        EXPECT_TRUE(result) << "no answer";
+        return result.value_or(WebResult{});
+    }
+
+    testing::TestDir dir_;
+    LocalServer server_;
+    platform::Log log_;
+    platform::MainThreadQueue queue_;
+    CurlWebDownloader downloader_{queue_, log_};
+};
+
+TEST_F(WebDownloadTest, GoodDownloadIsRenamedIntoPlace) {
+    for (const char* path : {"/pack.zip", "/redirect"}) {
+        fs::remove(dir_.path() / "pack.zip");
+        const WebResult result = Download(Request(server_.Url(path)));
+        EXPECT_TRUE(result.ok) << path << ": " << result.error;
+        EXPECT_EQ(result.http_status, 200);
+        EXPECT_EQ(result.bytes_received, kPack.size());
+        EXPECT_EQ(Contents(dir_.path() / "pack.zip"), kPack);
+        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"pack.zip"}) << "a temporary was left";
+    }
+}
+
+// Every failure leaves the previous file untouched and no temporary file behind.
+TEST_F(WebDownloadTest, FailuresLeaveThePreviousFileAndNoPartialFile) {
+    RefusingPort refusing;
+    struct Case {
+        std::string url;
+        std::string error;  // expected exactly, when not empty
+    };
+    const std::vector<Case> cases = {
+        {server_.Url("/missing"), "HTTP 404"},
+        {server_.Url("/big-length"), "the response is larger than 65536 bytes"},
+        {server_.Url("/big-chunked"), "the response is larger than 65536 bytes"},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/pack.zip", ""},
+        {"file:///etc/hostname", ""},
+        {"ftp://127.0.0.1:" + std::to_string(refusing.port()) + "/pack.zip", ""},
+        {server_.Url("/to-file"), ""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir_.path() / "pack.zip") << "old pack";
+        const WebResult result = Download(Request(c.url));
+        EXPECT_FALSE(result.ok) << c.url;
+        EXPECT_FALSE(result.error.empty()) << c.url;
+        if (!c.error.empty()) {
+            EXPECT_EQ(result.error, c.error) << c.url;
+        }
+        EXPECT_LE(result.bytes_received, 64u * 1024) << c.url;
+        EXPECT_EQ(Contents(dir_.path() / "pack.zip"), "old pack") << c.url;
+        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"pack.zip"}) << c.url;
+    }
+}
+
+TEST_F(WebDownloadTest, StalledServerHitsTheLowSpeedTimeout) {
+    WebRequest request = Request(server_.Url("/stall"));
+    request.low_speed_limit = 1000;
+    request.low_speed_time = 1s;
+    const WebResult result = Download(std::move(request));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.http_status, 200);
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+TEST_F(WebDownloadTest, DestroyingTheDownloaderCancelsWhatIsRunning) {
+    std::optional<WebResult> result;
+    {
+        CurlWebDownloader downloader(queue_, log_);
+        downloader.Get(Request(server_.Url("/stall")), [&](WebResult r) { result = r; });
+        for (int i = 0; i < 1000 && !server_.stalled(); ++i)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(server_.stalled());
+    }
+    EXPECT_FALSE(result) << "done must wait for the main thread";
+    queue_.EndFrame();
+    queue_.RunReady();
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ok);
+    EXPECT_EQ(result->error, "cancelled");
+    EXPECT_TRUE(fs::is_empty(dir_.path()));
+}
+
+}  // namespace
+}  // namespace stunt::backends
