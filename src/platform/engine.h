@@ -20,6 +20,7 @@
 #include "platform/preference_store.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/settings.h"
 #include "platform/social.h"
 #include "platform/time.h"
 #include "platform/url_opener.h"
@@ -101,6 +102,7 @@ class Engine {
     Input& input() { return input_; }
     Device& device() { return device_; }
     RenderSettings& renderSettings() { return render_settings_; }
+    Settings& settings() { return settings_; }
     PreferenceStore& preferences() { return *preferences_; }
     void SetPreferences(std::unique_ptr<PreferenceStore> store);
     Analytics* analytics() { return analytics_.get(); }
@@ -232,6 +234,7 @@ class Engine {
     Input input_;
     Device device_;
     RenderSettings render_settings_;
+    Settings settings_;
     std::unique_ptr<PreferenceStore> preferences_;
     std::unique_ptr<Analytics> analytics_;
     std::unique_ptr<Social> social_;
