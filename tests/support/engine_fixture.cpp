@@ -5,6 +5,12 @@ namespace stunt::testing {
 EngineFixture::EngineFixture() : engine_(std::make_unique<platform::Engine>()) {
     ResetStatics();
     engine_->log().SetSink({});
+    auto analytics = std::make_unique<platform::RecordingAnalytics>(engine_->mainThread());
+    analytics_ = analytics.get();
+    engine_->SetAnalytics(std::move(analytics));
+    auto social = std::make_unique<platform::RecordingSocial>(engine_->mainThread());
+    social_ = social.get();
+    engine_->SetSocial(std::move(social));
     platform::Engine::SetCurrent(engine_.get());
 }
 
@@ -12,6 +18,10 @@ EngineFixture::~EngineFixture() {
     engine_.reset();
     platform::Engine::SetCurrent(nullptr);
     ResetStatics();
+}
+
+platform::RecordingUrlOpener& EngineFixture::opened() {
+    return static_cast<platform::RecordingUrlOpener&>(engine_->urlOpener());
 }
 
 platform::GameObject& EngineFixture::Create(std::string name, platform::GameObject* parent) {

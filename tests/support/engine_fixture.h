@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/recording_analytics.h"
+#include "platform/recording_social.h"
 
 namespace stunt::testing {
 
@@ -14,7 +16,7 @@ namespace stunt::testing {
 void ResetStatics();
 
 // A fresh engine made current for the test's lifetime, with the in-memory store and recording
-// services, and helpers to step frames.
+// analytics, social service and address opener, and helpers to step frames.
 class EngineFixture {
   public:
     static constexpr float kFrame = 1.0f / 60.0f;
@@ -26,6 +28,10 @@ class EngineFixture {
 
     platform::Engine& engine() { return *engine_; }
     platform::Scene& scene() { return engine_->activeScene(); }
+    // The recording services installed at construction (a test may replace them).
+    platform::RecordingAnalytics& analytics() { return *analytics_; }
+    platform::RecordingSocial& social() { return *social_; }
+    platform::RecordingUrlOpener& opened();
     platform::GameObject& Create(std::string name, platform::GameObject* parent = nullptr);
 
     void Step(int frames = 1, float dt = kFrame);
@@ -34,6 +40,8 @@ class EngineFixture {
 
   private:
     std::unique_ptr<platform::Engine> engine_;
+    platform::RecordingAnalytics* analytics_ = nullptr;
+    platform::RecordingSocial* social_ = nullptr;
 };
 
 // A component that writes each hook it receives, as "name:Hook", to a shared list.
