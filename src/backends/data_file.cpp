@@ -201,6 +201,18 @@ bool SaveJsonDataFile(const std::filesystem::path& path, const nlohmann::json& d
     return true;
 }
 
+std::string PlainFileName(std::string_view name, std::string_view fallback,
+                          std::string_view service, platform::Log& log) {
+    bool plain = !name.empty() && name != "." && name != ".." && name.size() <= 255 &&
+                 name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+    if (plain) return std::string(name);
+    log.Error(fmt::format("{}: file name {} is not a plain name; using {}", service,
+                          nlohmann::json(std::string(name))
+                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                          fallback));
+    return std::string(fallback);
+}
+
 std::int64_t ToUnixMillis(std::chrono::system_clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }

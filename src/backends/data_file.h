@@ -42,6 +42,11 @@ DataFileState LoadJsonDataFile(const std::filesystem::path& path, std::string_vi
 bool SaveJsonDataFile(const std::filesystem::path& path, const nlohmann::json& doc,
                       std::string_view service, platform::Log& log, bool& failing);
 
+// A file name from settings, to be used inside the data directory only: anything but a plain
+// name (empty, ".", "..", a separator, a NUL) is replaced by fallback, with a log line.
+std::string PlainFileName(std::string_view name, std::string_view fallback,
+                          std::string_view service, platform::Log& log);
+
 // Times are kept in the files as whole milliseconds since 1970 (UTC).
 std::int64_t ToUnixMillis(std::chrono::system_clock::time_point t);
 // False unless value is an integer whose time the clock can hold.

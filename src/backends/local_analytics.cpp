@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -69,8 +70,11 @@ LocalAnalytics::LocalAnalytics(Settings settings, platform::MainThreadQueue& que
       clock_(clock ? std::move(clock) : Clock(std::chrono::system_clock::now)),
       session_(NewSessionId()),
       collection_enabled_(settings_.collection_enabled_at_start) {
+    settings_.file_name =
+        PlainFileName(settings_.file_name, Settings{}.file_name, "Analytics", log_);
     if (settings_.rotate_bytes == 0) settings_.rotate_bytes = 1;
-    if (settings_.rotated_files_kept < 0) settings_.rotated_files_kept = 0;
+    // Every rotation walks the kept files; more than this is a mistyped setting.
+    settings_.rotated_files_kept = std::clamp(settings_.rotated_files_kept, 0, 100);
     if (settings_.max_waiting_events == 0) settings_.max_waiting_events = 1;
 }
 
@@ -120,29 +124,33 @@ void LocalAnalytics::Write() {
     if (ec) size = 0;
 
     // Normally one append per frame; a frame that crosses the size limit writes the part that
-    // fits, rotates, and goes on in the new file.
+    // fits, rotates, and goes on in the new file. Only what reached the file leaves the queue.
     std::string chunk;
+    std::size_t written = 0;
     std::size_t in_chunk = 0;
+    bool ok = true;
     auto flush = [&] {
         if (chunk.empty()) return true;
         if (!WriteChunk(chunk)) return false;
-        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(in_chunk));
+        written += in_chunk;
         size += chunk.size();
         chunk.clear();
         in_chunk = 0;
         return true;
     };
-    for (const auto& event : waiting_) {
+    for (std::size_t i = 0; ok && i < waiting_.size(); ++i) {
+        const Event& event = waiting_[i];
         std::string line = EventLine(event.name, event.time, session_, event.seq);
         if (size + chunk.size() > 0 && size + chunk.size() + line.size() > settings_.rotate_bytes) {
-            if (!flush()) return;
-            if (!Rotate()) return;  // logged; the rest waits for the next frame
+            ok = flush() && Rotate();  // a failure is logged; the rest waits for the next frame
             size = 0;
         }
         chunk += line;
         ++in_chunk;
     }
-    if (!flush()) return;
+    if (ok) ok = flush();
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(written));
+    if (!ok) return;
     if (write_failing_) log_.Info("Analytics: events are written again");
     write_failing_ = false;
     dropped_ = 0;

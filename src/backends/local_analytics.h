@@ -23,10 +23,11 @@ class LocalAnalytics : public platform::Analytics {
 
     struct Settings {
         std::filesystem::path data_directory;
+        // A plain name inside data_directory; anything else falls back to this default.
         std::string file_name = "events.jsonl";
         // The live file is rotated before it would grow past this (events.jsonl -> events.1.jsonl).
         std::uintmax_t rotate_bytes = 1u << 20;
-        // Older files beyond this many are deleted; 0 keeps none.
+        // Older files beyond this many are deleted; 0 keeps none, at most 100.
         int rotated_files_kept = 3;
         platform::DependencyStatus dependency_status = platform::DependencyStatus::Available;
         // The game switches collection on once the dependency check answers.

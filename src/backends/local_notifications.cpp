@@ -80,6 +80,8 @@ std::string FromJson(const nlohmann::json& item, platform::ScheduledNotification
 
 LocalNotifications::LocalNotifications(Settings settings, platform::Log& log)
     : settings_(std::move(settings)), log_(log) {
+    settings_.file_name =
+        PlainFileName(settings_.file_name, Settings{}.file_name, "Notifications", log_);
     Load();
 }
 

@@ -17,6 +17,7 @@ class LocalNotifications : public platform::Notifications {
   public:
     struct Settings {
         std::filesystem::path data_directory;
+        // A plain name inside data_directory; anything else falls back to this default.
         std::string file_name = "notifications.json";
     };
 

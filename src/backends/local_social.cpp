@@ -48,6 +48,7 @@ LocalSocial::LocalSocial(Settings settings, platform::MainThreadQueue& queue, pl
       queue_(queue),
       log_(log),
       clock_(clock ? std::move(clock) : Clock(std::chrono::system_clock::now)) {
+    settings_.file_name = PlainFileName(settings_.file_name, Settings{}.file_name, "Social", log_);
     if (settings_.max_scores_kept == 0) settings_.max_scores_kept = 1;
     Load();
     signed_in_ = settings_.sign_in_at_start;

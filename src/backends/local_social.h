@@ -25,6 +25,7 @@ class LocalSocial : public platform::Social {
 
     struct Settings {
         std::filesystem::path data_directory;
+        // A plain name inside data_directory; anything else falls back to this default.
         std::string file_name = "social.json";
         // Without sign-in every report fails and the screens stay closed.
         bool sign_in_at_start = true;

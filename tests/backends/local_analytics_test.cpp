@@ -105,7 +105,7 @@ TEST_F(LocalAnalyticsTest, EventsWaitForCollectionThenGoOutInOrderAtTheEndOfAFra
     Frame(analytics);
 
     auto events = ReadEvents(File());
-    EXPECT_EQ(Names(events), (std::vector<std::string>{"before_1", "before_2", "after"}));
+    ASSERT_EQ(Names(events), (std::vector<std::string>{"before_1", "before_2", "after"}));
     for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i]["seq"], i + 1);
         EXPECT_EQ(events[i]["session"], analytics.SessionId());
@@ -216,7 +216,7 @@ TEST_F(LocalAnalyticsTest, AFailedWriteLogsOnceAndKeepsTheEventsForALaterFrame) 
     std::filesystem::remove(blocked);
     Frame(analytics);
     auto events = ReadEvents(blocked / "events.jsonl");
-    EXPECT_EQ(Names(events), (std::vector<std::string>{"one", "two"}));
+    ASSERT_EQ(Names(events), (std::vector<std::string>{"one", "two"}));
     EXPECT_EQ(events[1]["seq"], 2);
     EXPECT_TRUE(log.Contains("Analytics: events are written again"));
 }

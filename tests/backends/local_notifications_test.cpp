@@ -53,7 +53,7 @@ TEST_F(LocalNotificationsTest, ScheduledOnesOutliveTheRunAndTheDueOnesAreListedE
     auto notifications = Make();
     EXPECT_EQ(Titles(notifications.Due(now)), (std::vector<std::string>{"an hour ago"}));
     auto due = notifications.Due(now + hours(30));
-    EXPECT_EQ(Titles(due), (std::vector<std::string>{"an hour ago", "in an hour", "tomorrow"}));
+    ASSERT_EQ(Titles(due), (std::vector<std::string>{"an hour ago", "in an hour", "tomorrow"}));
 
     const auto& kept = due[2];
     EXPECT_EQ(kept.id, tomorrow_id);
@@ -135,6 +135,20 @@ TEST_F(LocalNotificationsTest, ADamagedFileIsSetAsideAndSchedulingGoesOn) {
     ASSERT_EQ(notifications.Scheduled().size(), 1u);
     EXPECT_EQ(notifications.Scheduled()[0].id, 7u);
     EXPECT_GT(notifications.Schedule(Note("next", now)), 7u);
+}
+
+TEST_F(LocalNotificationsTest, TheFileStaysInsideTheDataDirectory) {
+    const auto data = dir.path() / "data";
+    for (std::string name : {"../escape.json", "/tmp/stunt_escape.json", "sub/x.json", "..", ""}) {
+        log.Clear();
+        LocalNotifications notifications({data, name}, log);
+        notifications.Schedule(Note("n", now));
+        EXPECT_EQ(notifications.FilePath(), data / "notifications.json") << name;
+        EXPECT_EQ(log.Lines().front().level, platform::LogLevel::Error) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "escape.json"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/stunt_escape.json"));
+    EXPECT_EQ(LocalNotifications({data, "plain.json"}, log).FilePath(), data / "plain.json");
 }
 
 }  // namespace

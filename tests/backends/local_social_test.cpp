@@ -110,18 +110,18 @@ TEST_F(LocalSocialTest, ProgressNeverGoesBackAndAHundredPercentUnlocksOnce) {
     auto social = Make();
     social->ReportProgress("ach", 40.0, Collect());
     social->ReportProgress("ach", 20.0, Collect());
-    EXPECT_EQ(Find(*social, "ach")->percent, 40.0);
-    EXPECT_FALSE(Find(*social, "ach")->unlocked);
+    EXPECT_EQ(Find(*social, "ach").value().percent, 40.0);
+    EXPECT_FALSE(Find(*social, "ach").value().unlocked);
 
     const TimePoint unlocked_at = now;
     social->ReportProgress("ach", 150.0, Collect());
     now += std::chrono::hours(1);
     social->ReportProgress("ach", 10.0, Collect());
     social->ReportProgress("ach", 100.0, Collect());
-    auto entry = Find(*social, "ach");
-    EXPECT_EQ(entry->percent, 100.0);
-    EXPECT_TRUE(entry->unlocked);
-    EXPECT_EQ(entry->unlocked_at, unlocked_at);
+    auto entry = Find(*social, "ach").value();
+    EXPECT_EQ(entry.percent, 100.0);
+    EXPECT_TRUE(entry.unlocked);
+    EXPECT_EQ(entry.unlocked_at, unlocked_at);
     Frame(*social);
     EXPECT_EQ(answers, std::vector<bool>(5, true)) << "a lower report is accepted, not refused";
 }
@@ -139,6 +139,7 @@ TEST_F(LocalSocialTest, KeepsTheBestScoreAndABoundedListOfSubmissions) {
     EXPECT_EQ(boards[0].scores[2].score, 2);
 
     social->ReportScore(-9, "negative", Collect());
+    ASSERT_EQ(social->Leaderboards().size(), 2u);
     EXPECT_EQ(social->Leaderboards()[1].best, -9) << "the first score is the best so far";
 }
 
@@ -160,7 +161,7 @@ TEST_F(LocalSocialTest, StateSurvivesIntoTheNextRun) {
     ASSERT_TRUE(odd);
     EXPECT_TRUE(odd->unlocked);
     EXPECT_EQ(odd->unlocked_at, now);
-    EXPECT_EQ(Find(*social, "half")->percent, 50.0);
+    EXPECT_EQ(Find(*social, "half").value().percent, 50.0);
     auto boards = social->Leaderboards();
     ASSERT_EQ(boards.size(), 2u);
     EXPECT_EQ(boards[0].best, INT64_MAX);
@@ -170,7 +171,8 @@ TEST_F(LocalSocialTest, StateSurvivesIntoTheNextRun) {
     EXPECT_EQ(boards[1].best, INT64_MIN);
 
     social->ReportProgress("half", 30.0, Collect());
-    EXPECT_EQ(Find(*social, "half")->percent, 50.0) << "progress never goes back across runs";
+    EXPECT_EQ(Find(*social, "half").value().percent, 50.0)
+        << "progress never goes back across runs";
 }
 
 TEST_F(LocalSocialTest, ADamagedFileIsSetAsideAndPlayGoesOnEmpty) {
@@ -198,7 +200,7 @@ TEST_F(LocalSocialTest, ADamagedFileIsSetAsideAndPlayGoesOnEmpty) {
 
         social->ReportProgress("fresh", 10.0, Collect());
         Frame(*social);
-        EXPECT_EQ(Find(*Make(), "fresh")->percent, 10.0) << contents;
+        EXPECT_EQ(Find(*Make(), "fresh").value().percent, 10.0) << contents;
     }
 }
 
@@ -215,7 +217,7 @@ TEST_F(LocalSocialTest, AFailedSaveIsRetriedOnALaterFrame) {
     std::filesystem::remove(blocked);
     Frame(*social);
     EXPECT_TRUE(log.Contains("Social: saved again"));
-    EXPECT_EQ(Find(*Make(), "ach")->percent, 60.0);
+    EXPECT_EQ(Find(*Make(), "ach").value().percent, 60.0);
 }
 
 TEST_F(LocalSocialTest, ScreensAreStateForAFrontEnd) {
