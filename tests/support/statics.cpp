@@ -1,9 +1,15 @@
+#include "ads/plugins_initialization.h"
 #include "support/engine_fixture.h"
+
+#include "core/data_storage.h"
 
 namespace stunt::testing {
 
 void ResetStatics() {
     // Each game class with process-wide values adds its reset here.
+    game::PluginsInitialization::isPluginInitialized = game::PluginsInitialization::isRewarded =
+        false;
+    game::DataStorage::ResetStaticsForTests();
 }
 
 }  // namespace stunt::testing
