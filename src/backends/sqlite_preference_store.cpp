@@ -333,7 +333,6 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
         }
     }
 
-    KeepFilesOnClose(db_, false);
     {
         Statement mode(db_, "PRAGMA journal_mode=WAL");
         if (!mode.ok() || mode.Step() != SQLITE_ROW) return fail(mode.rc(), "cannot use a journal");
@@ -364,7 +363,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
         rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "cannot prepare statements");
     }
-    return LoadRows(reason);
+    OpenResult loaded = LoadRows(reason);
+    if (loaded == OpenResult::Ok) KeepFilesOnClose(db_, false);
+    return loaded;
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::LoadRows(std::string& reason) {

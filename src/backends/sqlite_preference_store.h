@@ -21,14 +21,15 @@ namespace stunt::backends {
 // The durable preference store: a SQLite database (WAL journal, synchronous=NORMAL).
 //
 // Reads and writes go to an in-memory map only; a write just marks its key dirty. EndFrame()
-// writes the frame's dirty keys in one transaction, so a crash loses at most the frame in flight
-// and SQLite's journal keeps the file whole. Flush() commits and then checkpoints the journal into
-// the database file, which syncs both to storage.
+// writes the frame's dirty keys in one transaction, so a crash of the game loses at most the frame
+// in flight and SQLite's journal keeps the file whole. NORMAL leaves syncing to checkpoints, so a
+// power cut may also roll back the commits since the last one (never corrupting the file).
+// Flush() commits and then checkpoints the journal into the database file, syncing both.
 //
 // A file that is not ours or fails its check on open is renamed aside and play starts from
 // defaults. When the database cannot be opened or a commit fails (unwritable folder, full disk),
 // the values stay in memory, the dirty keys stay dirty, later frames retry, and the log gets one
-// error line per failure episode.
+// error line per failure episode. Used from the frame thread only.
 class SqlitePreferenceStore : public platform::PreferenceStore {
   public:
     SqlitePreferenceStore(std::filesystem::path path, platform::Log& log);
