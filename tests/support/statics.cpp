@@ -1,6 +1,7 @@
 #include "ads/plugins_initialization.h"
 #include "support/engine_fixture.h"
 
+#include "audio/sound_manager.h"
 #include "core/data_storage.h"
 
 namespace stunt::testing {
@@ -10,6 +11,7 @@ void ResetStatics() {
     game::PluginsInitialization::isPluginInitialized = game::PluginsInitialization::isRewarded =
         false;
     game::DataStorage::ResetStaticsForTests();
+    game::SoundManager::ResetStaticsForTests();
 }
 
 }  // namespace stunt::testing

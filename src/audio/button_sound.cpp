@@ -1,0 +1,17 @@
+#include "audio/button_sound.h"
+
+#include "audio/sound_manager.h"
+#include "platform/widgets.h"
+
+namespace stunt::game {
+
+void ButtonSound::Start() {
+    auto* button = GetComponent<platform::Button>();
+    if (!button) return;
+    // The manager is looked up at each click: the kept one outlives every scene's buttons.
+    button->onClick.AddListener([] {
+        if (SoundManager* manager = SoundManager::Instance()) manager->ButtonPress();
+    });
+}
+
+}  // namespace stunt::game

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace stunt::game {
+
+// Makes the button on its own object click through the sound manager.
+class ButtonSound : public platform::Component {
+  public:
+    void Start() override;
+};
+
+}  // namespace stunt::game

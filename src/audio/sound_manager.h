@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/audio_source.h"
+#include "platform/component.h"
+#include "platform/ref.h"
+#include "platform/widgets.h"
+
+namespace stunt::game {
+
+class VehicleAudio;
+
+// The one music player of the whole run: the first manager survives scene loads, copies in
+// later scenes remove themselves. Every frame it picks the music by scene and level outcome;
+// it also owns the effect source (on the main camera) and the vehicle's engine sound.
+class SoundManager : public platform::Component {
+  public:
+    static platform::Ref<SoundManager> instance;
+
+    platform::Ref<platform::AudioSource> SoundSource;
+    platform::Ref<platform::AudioSource> MusicSource;
+    platform::AudioClipPtr ButtonClip;  // optional
+    platform::AudioClipPtr Music;
+    platform::AudioClipPtr GamePlayMusic;
+    platform::AudioClipPtr LevelCompleteClip;
+    platform::AudioClipPtr LevelFailClip;
+    platform::Ref<platform::Slider> music_slider;  // registered by SoundSlider
+    platform::Ref<platform::Slider> sound_slider;  // registered by SoundSlider
+
+    // The kept manager; on first use, the first manager in the loaded scenes.
+    static SoundManager* Instance();
+    // The driven vehicle's engine sound, when a vehicle is being driven.
+    static VehicleAudio* PlayerAudio();
+
+    void OnCreate() override;
+    void Update() override;
+
+    void _Start();
+    void ButtonPress();
+    void LevelComplete();
+    void LevelFail();
+    void MusicHandling(bool value);
+    void SoundHandling(bool value);
+
+    static void ResetStaticsForTests();
+
+  private:
+    void FindSoundSource();
+};
+
+}  // namespace stunt::game
