@@ -3,6 +3,7 @@
 
 #include "audio/sound_manager.h"
 #include "core/data_storage.h"
+#include "promo/cp_plugin_initializer.h"
 
 namespace stunt::testing {
 
@@ -12,6 +13,7 @@ void ResetStatics() {
         false;
     game::DataStorage::ResetStaticsForTests();
     game::SoundManager::ResetStaticsForTests();
+    game::CPPluginInitializer::instance.reset();
 }
 
 }  // namespace stunt::testing

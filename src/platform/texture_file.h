@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/material.h"
+
+namespace stunt::platform {
+
+class Engine;
+
+// A texture decoded from a PNG or JPEG file of the data directory (a path relative to it, kept
+// inside it), named after the file; nothing when the file is missing or cannot be decoded, or
+// when the engine has no FileSystem or ImageDecoder service (with a log line). Kept apart from
+// widgets.h, whose Image widget shares its name with the decoded picture.
+TexturePtr LoadTextureFile(Engine& engine, const std::filesystem::path& relative);
+
+}  // namespace stunt::platform
