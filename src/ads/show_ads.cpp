@@ -1,0 +1,18 @@
+#include "ads/show_ads.h"
+
+#include "ads/plugins_initialization.h"
+#include "platform/ads.h"
+#include "platform/engine.h"
+
+namespace stunt::game {
+
+void ShowAds::OnEnable() {
+    TestingAd();
+}
+
+void ShowAds::TestingAd() {
+    if (!PluginsInitialization::isPluginInitialized) return;
+    if (platform::Ads* ads = platform::Ads::Present(engine())) ads->ShowInterstitial(index);
+}
+
+}  // namespace stunt::game
