@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace stunt::game {
+
+// Authored in the scenes as a marker; it has no behaviour of its own.
+class Demo : public platform::Component {};
+
+}  // namespace stunt::game

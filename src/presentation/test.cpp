@@ -1,0 +1,20 @@
+#include "presentation/test.h"
+
+#include "platform/ads.h"
+#include "platform/engine.h"
+
+namespace stunt::game {
+
+void Test::Update() {
+    if (engine().input().GetKeyDown(platform::Key::Escape)) Hide();
+}
+
+void Test::Hide() {
+    if (auto* ads = platform::Ads::Present(engine())) ads->HideNativeAd(kPlacement);
+}
+
+void Test::show(platform::GameObject& a) {
+    if (auto* ads = platform::Ads::Present(engine())) ads->ShowNativeAd(a, kPlacement);
+}
+
+}  // namespace stunt::game
