@@ -2,6 +2,7 @@
 
 #include "core/data_storage.h"
 #include "platform/audio_source.h"
+#include "platform/game_object.h"
 
 namespace stunt::game {
 

@@ -1,6 +1,7 @@
 #include "audio/button_sound.h"
 
 #include "audio/sound_manager.h"
+#include "platform/game_object.h"
 #include "platform/widgets.h"
 
 namespace stunt::game {

@@ -3,6 +3,7 @@
 #include "audio/sound_manager.h"
 #include "audio/vehicle_audio.h"
 #include "core/data_storage.h"
+#include "platform/game_object.h"
 #include "platform/widgets.h"
 
 namespace stunt::game {
