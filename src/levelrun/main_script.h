@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "levelrun/level_data.h"
+#include "levelrun/texture_data.h"
+#include "levelrun/ui_obj.h"
+#include "platform/camera_controller.h"
+#include "platform/component.h"
+#include "platform/event_list.h"
+#include "platform/game_object.h"
+#include "platform/material.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace stunt::game {
+
+class VehicleController;
+
+// The controller of the gameplay scene: it holds the scene's references and the state of the
+// level being driven, sets the chosen level up, starts the run, and serves the track elements,
+// widgets and buttons, which reach it through Instance().
+class MainScript : public platform::Component {
+  public:
+    using Object = platform::Ref<platform::GameObject>;
+
+    int TestLevelId = 0;  // designer values; nothing reads them
+    int TestVehicleId = 0;
+    int TestEnvId = 0;
+    UIObj CanvasObj;
+    std::vector<LevelData> GameThings;  // indexed by DataStorage::current_level
+    std::vector<Object> AllPlayers;     // indexed by DataStorage::current_vehicle
+    Object Player;                      // the vehicle in use, chosen at creation
+    platform::Ref<platform::CameraController> Camera;
+    Object Environment;  // scenery of the level indices below 20
+    Object Mcamera;      // the main camera's object
+    std::uint32_t GroundCheckMask = 0;
+    Object PreviousCheckPoint;  // respawn pose; moved by checkpoints
+    bool IsJumping = false;
+    platform::Vec3 RayHitPoint{};
+    float health = 100;
+    platform::MaterialPtr StairsSky;
+    std::vector<platform::MaterialPtr> SkyBox;  // sky of environments 0, 1, 2
+    platform::MaterialPtr skyBox_material;
+    std::vector<platform::TexturePtr> cubemaps;
+    Object modeunlockedpanel;
+    platform::MaterialPtr trackMaterial;
+    platform::MaterialPtr platformMaterial;
+    platform::MaterialPtr circularMaterial;
+    platform::MaterialPtr pipeMaterial;
+    platform::MaterialPtr pipe2Material;
+    platform::MaterialPtr rampMaterial;
+    platform::MaterialPtr ramp2Material;
+    std::vector<TextureData> textureData;  // one set per environment 0, 1, 2
+    platform::EventList<> OC;              // raised 2 s into the parking-finish glide
+    Object CampPos;                        // where the parking-finish glide goes
+
+    // The scene's controller: the cached one, or the first active one of the loaded scenes.
+    static MainScript* Instance();
+
+    void OnCreate() override;
+    void Start() override;
+    void Update() override;
+
+    // ---- set-up and start of the run ----
+    void SetupGame();
+    void StartGame();
+    void RotateSky();
+    void CarControl(int value);
+    void ControlPanel(bool show);
+    void UpdateEnvironmentTextures(int index);
+
+    // ---- completion, failure, rewards ----
+    void OnLevelComplete(float t);
+    void OnLevelFail(const std::string& reason, float t);
+    void AddReward();
+    void DoubleReward();
+    void levelCompleteScreen(float t);
+    platform::Routine WaitAndActive(float seconds, Object object, bool show);
+
+    // ---- second chances ----
+    void ReSpawnByVideo();
+    void ReSpawnAfterVideo();
+    void ReHealthByVideo();
+    void ReHealthAfterVideo();
+    void GetMoreTime();
+    void TimeRewardedPanel();
+    platform::Routine waitForSound(bool on, float seconds);
+    void WatchVideoClose();
+    void RespawnWatchVideoClose();
+    void ReHealthWatchVideoClose();
+    void FailureToShow();
+
+    // Respawns used in this run (read by tests and the HUD's debug views).
+    int respawnsUsed() const { return reSpawnCount; }
+    // The vehicle controller of Player, if it has one.
+    VehicleController* PlayerController() const;
+
+    static void ResetStaticsForTests();
+
+  private:
+    static platform::Ref<MainScript> instance;
+
+    const LevelData* CurrentLevelData() const;
+    // Display number of the current level in event names (1 to 20 in mode 0, 1 to 10 in mode 1).
+    static int DisplayNumber();
+    void Freeze(bool frozen);
+    void ChaseView();
+
+    int Skytemp = 0;
+    int reSpawnCount = 0;
+    bool StairsFisinishCamera = false;
+};
+
+}  // namespace stunt::game
