@@ -45,6 +45,7 @@ class LocalAdNetwork : public platform::Ads {
     // Real seconds since some fixed start.
     using RealClock = std::function<double()>;
 
+    // Made by ReadConfig; the built-in values live in AddDefaultSettings alone.
     struct Config {
         double initialization_delay = 0;
         bool report_initialization = true;
