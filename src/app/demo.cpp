@@ -1,10 +1,14 @@
 #include "app/demo.h"
 
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <string>
 
+#include "backends/settings_file.h"
+#include "backends/sqlite_preference_store.h"
+#include "platform/data_directory.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
@@ -63,14 +67,29 @@ void BuildDemoScene(Scene& scene) {
 
 }  // namespace
 
-int RunDemo(int, char**) {
+int RunDemo(int argc, char** argv) {
+    CLI::App cli{"Stunt driver: headless demo of the engine"};
+    std::string data_dir = platform::DefaultDataDirectory().string();
+    std::string settings_file;
+    int frames = 360;
+    cli.add_option("--data-dir", data_dir, "Folder for the saved progress");
+    cli.add_option("--settings", settings_file, "Settings file (JSON) over the built-in defaults");
+    cli.add_option("--frames", frames, "Frames of 1/60 s to run")->check(CLI::Range(1, 1000000));
+    CLI11_PARSE(cli, argc, argv);
+
     Engine engine;
     Engine::SetCurrent(&engine);
     engine.log().SetSink([](const LogLine& line) { std::printf("%s\n", line.text.c_str()); });
+    if (!settings_file.empty())
+        backends::LoadSettingsFile(settings_file, engine.settings(), engine.log());
+    engine.SetPreferences(std::make_unique<backends::SqlitePreferenceStore>(
+        std::filesystem::path(data_dir) / "preferences.db", engine.log()));
+    int run = engine.preferences().GetInt("DemoRuns") + 1;
+    engine.preferences().SetInt("DemoRuns", run);
+    std::printf("demo run %d (saved progress in %s)\n", run, data_dir.c_str());
+
     engine.SetBuildList({{"Demo", BuildDemoScene}});
     engine.LoadSceneImmediately(0);
-
-    const int frames = 360;
     for (int i = 0; i < frames; ++i)
         engine.Tick(1.0f / 60.0f);
 
@@ -78,6 +97,7 @@ int RunDemo(int, char**) {
     Vec3 p = car ? car->transform().position() : Vec3{};
     std::printf("ran %d frames headless: %.2f s of game time, car at z=%.1f m\n", frames,
                 engine.time().time(), p.z);
+    engine.preferences().Flush();
     Engine::SetCurrent(nullptr);
     return 0;
 }
