@@ -14,7 +14,7 @@ namespace stunt::backends {
 ImageDecoders::ImageDecoders(platform::Log& log, platform::ImageLimits limits)
     : log_(log), limits_(limits) {}
 
-std::optional<platform::Image> ImageDecoders::DecodeFile(const std::filesystem::path& file) {
+std::optional<platform::Picture> ImageDecoders::DecodeFile(const std::filesystem::path& file) {
     std::string error;
     auto bytes = platform::ReadWholeFile(file, limits_.max_file_bytes, error);
     if (!bytes) {
@@ -24,7 +24,7 @@ std::optional<platform::Image> ImageDecoders::DecodeFile(const std::filesystem::
     return Decode(*bytes, file.string());
 }
 
-std::optional<platform::Image> ImageDecoders::DecodeMemory(std::span<const std::uint8_t> bytes) {
+std::optional<platform::Picture> ImageDecoders::DecodeMemory(std::span<const std::uint8_t> bytes) {
     if (bytes.size() > limits_.max_file_bytes) {
         log_.Error(fmt::format("picture in memory: larger than {} bytes", limits_.max_file_bytes));
         return std::nullopt;
@@ -32,10 +32,10 @@ std::optional<platform::Image> ImageDecoders::DecodeMemory(std::span<const std::
     return Decode(bytes, "in memory");
 }
 
-std::optional<platform::Image> ImageDecoders::Decode(std::span<const std::uint8_t> bytes,
+std::optional<platform::Picture> ImageDecoders::Decode(std::span<const std::uint8_t> bytes,
                                                      std::string_view what) {
     std::string error;
-    std::optional<platform::Image> image;
+    std::optional<platform::Picture> image;
     if (LooksLikePng(bytes)) {
         image = DecodePng(bytes, limits_, error);
     } else if (LooksLikeJpeg(bytes)) {

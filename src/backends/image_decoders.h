@@ -11,11 +11,11 @@ class ImageDecoders : public platform::ImageDecoder {
   public:
     explicit ImageDecoders(platform::Log& log, platform::ImageLimits limits = {});
 
-    std::optional<platform::Image> DecodeFile(const std::filesystem::path& file) override;
-    std::optional<platform::Image> DecodeMemory(std::span<const std::uint8_t> bytes) override;
+    std::optional<platform::Picture> DecodeFile(const std::filesystem::path& file) override;
+    std::optional<platform::Picture> DecodeMemory(std::span<const std::uint8_t> bytes) override;
 
   private:
-    std::optional<platform::Image> Decode(std::span<const std::uint8_t> bytes,
+    std::optional<platform::Picture> Decode(std::span<const std::uint8_t> bytes,
                                           std::string_view what);
 
     platform::Log& log_;

@@ -81,7 +81,7 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff;
 }
 
-std::optional<platform::Image> DecodeJpeg(std::span<const std::uint8_t> bytes,
+std::optional<platform::Picture> DecodeJpeg(std::span<const std::uint8_t> bytes,
                                           const platform::ImageLimits& limits, std::string& error) {
     if (bytes.size() > std::numeric_limits<unsigned long>::max()) {
         error = "the file is too large";
@@ -91,7 +91,7 @@ std::optional<platform::Image> DecodeJpeg(std::span<const std::uint8_t> bytes,
     reader.info.err = jpeg_std_error(&reader.errors.manager);
     reader.errors.manager.error_exit = &OnJpegError;
     reader.errors.manager.emit_message = &OnJpegMessage;
-    auto failed = [&]() -> std::optional<platform::Image> {
+    auto failed = [&]() -> std::optional<platform::Picture> {
         error = reader.errors.message[0] ? reader.errors.message : "not a valid JPEG file";
         return std::nullopt;
     };
@@ -103,7 +103,7 @@ std::optional<platform::Image> DecodeJpeg(std::span<const std::uint8_t> bytes,
     }
     if (!ReadJpegHeader(&reader.info, &reader.errors) || reader.errors.warned) return failed();
 
-    platform::Image image;
+    platform::Picture image;
     image.width = reader.info.output_width;
     image.height = reader.info.output_height;
     error = platform::CheckImageSize(image.width, image.height, limits);

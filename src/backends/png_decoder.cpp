@@ -76,7 +76,7 @@ bool LooksLikePng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0;
 }
 
-std::optional<platform::Image> DecodePng(std::span<const std::uint8_t> bytes,
+std::optional<platform::Picture> DecodePng(std::span<const std::uint8_t> bytes,
                                          const platform::ImageLimits& limits, std::string& error) {
     PngState state{bytes.data(), bytes.size(), 0, false, {}};
     PngReader reader;
@@ -94,13 +94,13 @@ std::optional<platform::Image> DecodePng(std::span<const std::uint8_t> bytes,
     // Benign errors (bad CRCs in ancillary chunks and the like) are errors here.
     png_set_benign_errors(reader.png, 0);
 
-    auto failed = [&]() -> std::optional<platform::Image> {
+    auto failed = [&]() -> std::optional<platform::Picture> {
         error = state.message[0] ? state.message : "not a valid PNG file";
         return std::nullopt;
     };
     if (!ReadPngHeader(reader.png, reader.info) || state.warned) return failed();
 
-    platform::Image image;
+    platform::Picture image;
     image.width = png_get_image_width(reader.png, reader.info);
     image.height = png_get_image_height(reader.png, reader.info);
     error = platform::CheckImageSize(image.width, image.height, limits);

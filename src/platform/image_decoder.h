@@ -11,7 +11,7 @@
 namespace stunt::platform {
 
 // A decoded picture: RGBA, 8 bits per channel, rows from the top, no padding.
-struct Image {
+struct Picture {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
@@ -34,8 +34,8 @@ class ImageDecoder {
   public:
     virtual ~ImageDecoder() = default;
 
-    virtual std::optional<Image> DecodeFile(const std::filesystem::path& file) = 0;
-    virtual std::optional<Image> DecodeMemory(std::span<const std::uint8_t> bytes) = 0;
+    virtual std::optional<Picture> DecodeFile(const std::filesystem::path& file) = 0;
+    virtual std::optional<Picture> DecodeMemory(std::span<const std::uint8_t> bytes) = 0;
 };
 
 }  // namespace stunt::platform

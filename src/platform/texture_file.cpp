@@ -18,7 +18,7 @@ TexturePtr LoadTextureFile(Engine& engine, const std::filesystem::path& relative
     // Resolving confines the path to the data directory, links included.
     std::optional<std::filesystem::path> file = files->Resolve(relative);
     if (!file) return nullptr;
-    std::optional<Image> image = decoder->DecodeFile(*file);  // size-limited by the decoder
+    std::optional<Picture> image = decoder->DecodeFile(*file);  // size-limited by the decoder
     if (!image) return nullptr;
     auto texture = std::make_shared<Texture>();
     texture->name = relative.filename().string();

@@ -10,8 +10,7 @@ class Engine;
 
 // A texture decoded from a PNG or JPEG file of the data directory (a path relative to it, kept
 // inside it), named after the file; nothing when the file is missing or cannot be decoded, or
-// when the engine has no FileSystem or ImageDecoder service (with a log line). Kept apart from
-// widgets.h, whose Image widget shares its name with the decoded picture.
+// when the engine has no FileSystem or ImageDecoder service (with a log line).
 TexturePtr LoadTextureFile(Engine& engine, const std::filesystem::path& relative);
 
 }  // namespace stunt::platform
