@@ -33,7 +33,7 @@ std::optional<platform::Picture> ImageDecoders::DecodeMemory(std::span<const std
 }
 
 std::optional<platform::Picture> ImageDecoders::Decode(std::span<const std::uint8_t> bytes,
-                                                     std::string_view what) {
+                                                       std::string_view what) {
     std::string error;
     std::optional<platform::Picture> image;
     if (LooksLikePng(bytes)) {

@@ -16,7 +16,7 @@ class ImageDecoders : public platform::ImageDecoder {
 
   private:
     std::optional<platform::Picture> Decode(std::span<const std::uint8_t> bytes,
-                                          std::string_view what);
+                                            std::string_view what);
 
     platform::Log& log_;
     platform::ImageLimits limits_;

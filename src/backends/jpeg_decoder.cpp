@@ -82,7 +82,8 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<platform::Picture> DecodeJpeg(std::span<const std::uint8_t> bytes,
-                                          const platform::ImageLimits& limits, std::string& error) {
+                                            const platform::ImageLimits& limits,
+                                            std::string& error) {
     if (bytes.size() > std::numeric_limits<unsigned long>::max()) {
         error = "the file is too large";
         return std::nullopt;

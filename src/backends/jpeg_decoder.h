@@ -14,6 +14,7 @@ bool LooksLikeJpeg(std::span<const std::uint8_t> bytes);
 // Decodes a whole JPEG file held in memory to RGBA8. On failure returns nothing and sets error.
 // libjpeg's warnings (a truncated file among them, which it would fill with grey) fail it too.
 std::optional<platform::Picture> DecodeJpeg(std::span<const std::uint8_t> bytes,
-                                          const platform::ImageLimits& limits, std::string& error);
+                                            const platform::ImageLimits& limits,
+                                            std::string& error);
 
 }  // namespace stunt::backends

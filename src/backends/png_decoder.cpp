@@ -77,7 +77,8 @@ bool LooksLikePng(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<platform::Picture> DecodePng(std::span<const std::uint8_t> bytes,
-                                         const platform::ImageLimits& limits, std::string& error) {
+                                           const platform::ImageLimits& limits,
+                                           std::string& error) {
     PngState state{bytes.data(), bytes.size(), 0, false, {}};
     PngReader reader;
     reader.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, &OnPngError, &OnPngWarning);

@@ -14,6 +14,6 @@ bool LooksLikePng(std::span<const std::uint8_t> bytes);
 // Decodes a whole PNG file held in memory to RGBA8. On failure returns nothing and sets error.
 // Any libpng warning fails the decode too: a damaged download must not show as a half picture.
 std::optional<platform::Picture> DecodePng(std::span<const std::uint8_t> bytes,
-                                         const platform::ImageLimits& limits, std::string& error);
+                                           const platform::ImageLimits& limits, std::string& error);
 
 }  // namespace stunt::backends
