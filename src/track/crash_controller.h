@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace stunt::game {
+
+// A wreckable object: Crash breaks its body away, sets it on fire and, unless told otherwise,
+// clears the wreck a second later.
+class CrashController : public platform::Component {
+  public:
+    platform::Ref<platform::GameObject> body;  // its transform breaks away; may be empty
+    platform::Ref<platform::GameObject> fire;  // its children are the fire effects
+    bool shouldDestroyGameObject = true;
+
+    // Called by scene events.
+    void Crash();
+
+  private:
+    platform::Routine CrashRoutine();
+};
+
+}  // namespace stunt::game

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/event_list.h"
+
+namespace stunt::game {
+
+// The finish volume: the player's vehicle crossing it completes the level, once.
+class FinishTrigger : public platform::Component {
+  public:
+    float Delay = 6;  // seconds until the result screen; half of it until the event below
+    platform::EventList<> OnHittingFinishTrigger;
+
+    void OnTriggerEnter(platform::Collider& other) override;
+    // Scheduled by the crossing; raises OnHittingFinishTrigger.
+    void Wait();
+};
+
+}  // namespace stunt::game
