@@ -212,7 +212,7 @@ struct QueryFilter {
         const Entry* e = EntryOf(object);
         if (!e) return false;
         if (!triggers && e->kind == Entry::Kind::Trigger) return false;
-        return (layer_mask >> e->layer) & 1u;
+        return (layer_mask >> LayerIndex(e->transform().gameObject().layer())) & 1u;
     }
 };
 
@@ -330,6 +330,9 @@ struct PhysicsWorld::Impl {
     std::vector<Pair> current;
     std::vector<Touch> touches;
     std::vector<Event> events;
+    // Exits of colliders that left while this step's callbacks ran: they follow the step's list.
+    bool dispatching = false;
+    std::vector<Event> late_exits;
 
     Impl() {
         layer_matrix.fill(kAllLayers);
@@ -475,9 +478,19 @@ struct PhysicsWorld::Impl {
 
     // ---- steps
 
+    // A layer changed since the object joined: new pairs follow the new layer at once.
+    void SyncLayer(Entry& e) {
+        const int layer = LayerIndex(e.transform().gameObject().layer());
+        if (layer == e.layer) return;
+        e.layer = layer;
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(e.object->getBroadphaseHandle(),
+                                                                  &dispatcher);
+    }
+
     void SyncBeforeStep(float dt) {
         for (auto& owned : fixed) {
             Entry& e = *owned;
+            SyncLayer(e);
             Transform& t = e.collider->transform();
             Vec3 p = t.position();
             Quat q = t.rotation();
@@ -489,6 +502,7 @@ struct PhysicsWorld::Impl {
         }
         for (auto& owned : bodies) {
             Entry& e = *owned;
+            SyncLayer(e);
             Rigidbody& rb = *e.body;
             Transform& t = rb.transform();
             Vec3 p = t.position();
@@ -688,7 +702,14 @@ void PhysicsWorld::Step(float dt) {
     events.swap(m.events);
     std::vector<Touch> touches;
     touches.swap(m.touches);
+    m.dispatching = true;
     m.Dispatch(events, touches);
+    while (!m.late_exits.empty()) {
+        std::vector<Event> exits;
+        exits.swap(m.late_exits);
+        m.Dispatch(exits, {});
+    }
+    m.dispatching = false;
     events.clear();
     touches.clear();
     if (m.events.empty()) m.events.swap(events);
@@ -930,7 +951,11 @@ void PhysicsWorld::Unregister(Collider& c) {
     });
     c.physics_id_ = 0;
     c.entry_ = nullptr;
-    m.Dispatch(exits, {});
+    if (m.dispatching) {
+        m.late_exits.insert(m.late_exits.end(), exits.begin(), exits.end());
+    } else {
+        m.Dispatch(exits, {});
+    }
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

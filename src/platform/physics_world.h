@@ -61,7 +61,8 @@ struct WheelState {
 //      of the other; where a collider's rigid body sits on another object, that object's
 //      components are called after the collider's own.
 // A collider that leaves the world (switched off, hidden, destroyed) delivers its trigger exits
-// at once, in the same order. Results depend only on the state and the inputs of each step.
+// at once, in the same order; when it leaves from inside one of this step's callbacks, its exits
+// follow the step's other callbacks. Results depend only on the state and inputs of each step.
 class PhysicsWorld : public PhysicsSystem {
   public:
     PhysicsWorld();
