@@ -3,6 +3,8 @@
 
 #include "audio/sound_manager.h"
 #include "core/data_storage.h"
+#include "levelrun/main_script.h"
+#include "levelrun/time_system.h"
 #include "promo/cp_plugin_initializer.h"
 
 namespace stunt::testing {
@@ -13,6 +15,8 @@ void ResetStatics() {
         false;
     game::DataStorage::ResetStaticsForTests();
     game::SoundManager::ResetStaticsForTests();
+    game::MainScript::ResetStaticsForTests();
+    game::TimeSystem::ResetStaticsForTests();
     game::CPPluginInitializer::instance.reset();
 }
 

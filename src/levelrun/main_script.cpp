@@ -1,0 +1,484 @@
+#include "levelrun/main_script.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ads/icon_ad_slot.h"
+#include "analytics/analytics_event.h"
+#include "audio/sound_manager.h"
+#include "core/data_storage.h"
+#include "core/saturating_add.h"
+#include "levelrun/level_properties.h"
+#include "levelrun/time_system.h"
+#include "levelrun/vehicle_controller.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/rigidbody.h"
+#include "platform/widgets.h"
+#include "presentation/cash_increment.h"
+
+namespace stunt::game {
+namespace {
+
+using Object = MainScript::Object;
+
+constexpr int kFirstStuntLevel = 10;  // mode 0 uses the indices 10 to 29
+constexpr int kLastStuntLevel = 29;
+constexpr int kLastSecondModeLevel = 9;  // mode 1 uses 0 to 9
+constexpr int kModeUnlockLevel = 19;     // the tenth stunt level opens mode 1
+constexpr int kEnvironmentLevels = 20;   // the scenery serves the levels below this index
+constexpr int kLowMemoryMB = 2024;       // sic: not 2048
+constexpr float kLowMemoryFarClip = 300;
+constexpr float kMoreTime = 120;
+constexpr float kFullHealth = 100;
+constexpr float kOfferMinimumRun = 15;  // seconds used before a fall gets an offer
+constexpr float kFreeRespawnDelay = 0.1f;
+constexpr float kOfferHideDelay = 0.1f;
+constexpr float kSoundDelay = 1;
+
+bool StuntMode() {
+    return DataStorage::CurrentMode() == 0;
+}
+
+void Show(const Object& object, bool show) {
+    if (object) object->SetActive(show);
+}
+
+void SetText(const platform::Ref<platform::Text>& label, const std::string& text) {
+    if (label) label->text = text;
+}
+
+template <class T>
+const T* At(const std::vector<T>& list, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
+    return &list[static_cast<std::size_t>(index)];
+}
+
+std::string Cash(int amount) {
+    return std::to_string(amount) + "$";
+}
+
+// Counts the text's new amount up from zero, without the counter's completion event.
+void RestartCounter(const platform::Ref<platform::Text>& label) {
+    if (!label) return;
+    auto* counter = label->GetComponent<CashIncrement>();
+    if (!counter) return;
+    counter->Start();
+    counter->Action(true);
+    counter->Reward = true;
+}
+
+void SetFarClip(const Object& camera_object, float far) {
+    if (!camera_object) return;
+    if (auto* camera = camera_object->GetComponent<platform::Camera>()) camera->farClipPlane = far;
+}
+
+}  // namespace
+
+platform::Ref<MainScript> MainScript::instance;
+
+MainScript* MainScript::Instance() {
+    // A destroyed controller (its scene was reloaded) reads as empty and is looked up again.
+    if (!instance) {
+        if (platform::Engine* engine = platform::Engine::CurrentOrNull())
+            instance = engine->FindObjectOfType<MainScript>();
+    }
+    return instance.get();
+}
+
+void MainScript::ResetStaticsForTests() {
+    instance.reset();
+}
+
+VehicleController* MainScript::PlayerController() const {
+    return Player ? Player->GetComponent<VehicleController>() : nullptr;
+}
+
+const LevelData* MainScript::CurrentLevelData() const {
+    return At(GameThings, DataStorage::current_level);
+}
+
+int MainScript::DisplayNumber() {
+    return StuntMode() ? DataStorage::current_level - 9 : DataStorage::current_level + 1;
+}
+
+// ---- creation and set-up ----
+
+void MainScript::OnCreate() {
+    platform::VehicleControllerSettings::Of(engine()).controllerType =
+        platform::ControllerType::Mobile;
+    const Object* chosen = At(AllPlayers, DataStorage::current_vehicle);
+    if (!chosen) {
+        engine().log().Error("No vehicle " + std::to_string(DataStorage::current_vehicle) +
+                             " in this scene");
+    }
+    Player = chosen ? *chosen : Object();
+    for (const Object& vehicle : AllPlayers)
+        Show(vehicle, chosen && vehicle == *chosen);
+}
+
+void MainScript::Start() {
+    engine().time().SetTimeScale(1);
+    SetupGame();
+    for (IconAdSlot* slot : engine().FindObjectsOfType<IconAdSlot>(true)) {
+        if (slot->gameObject().activeSelf()) slot->ForceDisable();
+    }
+}
+
+void MainScript::SetupGame() {
+    if (!CurrentLevelData()) {
+        // A stale or broken level choice plays the mode's first level rather than nothing.
+        int fallback = StuntMode() ? kFirstStuntLevel : 0;
+        engine().log().Error("No level " + std::to_string(DataStorage::current_level) +
+                             " in this scene; playing level " + std::to_string(fallback));
+        DataStorage::current_level = fallback;
+        if (!CurrentLevelData()) {
+            engine().log().Error("The level list has no level " + std::to_string(fallback));
+            return;
+        }
+    }
+    const int level = DataStorage::current_level;
+    const LevelData& L = *CurrentLevelData();
+
+    // 1. The limit is loaded but runs only from StartGame.
+    TimeSystem::Reset();
+    TimeSystem::SetTime(static_cast<float>(L.Time));
+    TimeSystem::check = false;
+    // 2.
+    CarControl(DataStorage::DrivingSelection());
+    // 3, 4.
+    if (Player && L.StartingPosition) {
+        const platform::Transform& start = L.StartingPosition->transform();
+        Player->transform().SetPositionAndRotation(start.position(), start.rotation());
+    }
+    PreviousCheckPoint = L.StartingPosition;
+    // 5.
+    Show(CanvasObj.ParkingUI, false);
+    Show(CanvasObj.GamePlayScreen, false);
+    Show(CanvasObj.ResumeCount, false);
+    // 6.
+    reSpawnCount = 0;
+    health = kFullHealth;
+    IsJumping = false;
+    // 7.
+    if (VehicleController* controller = PlayerController()) {
+        controller->engineRunning = false;
+        controller->throttleInput = 0;
+    }
+    // 8.
+    Show(Environment, level < kEnvironmentLevels);
+    // 9.
+    const int env = DataStorage::Current_Env();
+    if (env >= 0 && env <= 2) {
+        if (const platform::MaterialPtr* sky = At(SkyBox, env))
+            engine().renderSettings().skybox = *sky;
+        UpdateEnvironmentTextures(env);
+    } else if (env == 3) {
+        if (skyBox_material && At(cubemaps, 2)) skyBox_material->SetTexture("_Tex", cubemaps[2]);
+    }
+    // 10.
+    if (level <= kLastStuntLevel) {
+        if (skyBox_material && At(cubemaps, 1)) skyBox_material->SetTexture("_Tex", cubemaps[1]);
+    } else {
+        if (L.Obj) {
+            if (auto* props = L.Obj->GetComponent<LevelProperties>()) props->SetUpEnv(env);
+        }
+        if (env == 0 || env == 1) SetFarClip(Mcamera, 2000);
+        if (env == 2) SetFarClip(Mcamera, 30000);
+    }
+    // 11.
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->MusicHandling(true);
+        sound->SoundHandling(true);
+    }
+    // 12. The memory rule comes last, so it overrides the environment's far plane.
+    for (std::size_t i = 0; i < GameThings.size(); ++i) {
+        if (static_cast<int>(i) == level) {
+            Show(GameThings[i].Obj, true);
+            if (engine().device().systemMemoryMB() <= kLowMemoryMB)
+                SetFarClip(Mcamera, kLowMemoryFarClip);
+        } else {
+            Show(GameThings[i].Obj, false);
+        }
+    }
+    // 13.
+    LogAnalyticsEvent(engine(), (StuntMode() ? "GP_LvlSt_StntMod_LNo_" : "GP_LvlSt_DragMod_LNo_") +
+                                    std::to_string(DisplayNumber()));
+    // 14.
+    DataStorage::ResetAll();
+}
+
+void MainScript::StartGame() {
+    TimeSystem::check = true;
+    Show(CanvasObj.GamePlayScreen, true);
+    if (VehicleController* controller = PlayerController()) controller->StartEngineDelayed();
+}
+
+void MainScript::CarControl(int value) {
+    if (value >= 0 && value <= 2) {
+        platform::VehicleControllerSettings::Of(engine()).mobileInputScheme =
+            static_cast<platform::MobileInputScheme>(value);
+        for (int i = 0; i < 3; ++i) {
+            const auto& button = CanvasObj.VehicleInput[static_cast<std::size_t>(i)];
+            if (button) button->interactable = i != value;
+        }
+    }
+    DataStorage::DrivingSelection(value);
+}
+
+void MainScript::ControlPanel(bool show) {
+    Show(CanvasObj.GamePlayScreen, show);
+}
+
+void MainScript::UpdateEnvironmentTextures(int index) {
+    const TextureData* T = At(textureData, index);
+    if (!T) {
+        engine().log().Error("No track textures for environment " + std::to_string(index));
+        return;
+    }
+    auto dress = [](const platform::MaterialPtr& material, const platform::TexturePtr& main,
+                    const platform::TexturePtr& emission) {
+        if (!material) return;
+        material->SetMainTexture(main);
+        material->SetTexture("_EmissionMap", emission ? emission : main);
+    };
+    dress(trackMaterial, T->trackTexture, T->trackEmissionTexture);
+    dress(ramp2Material, T->trackTexture, T->trackEmissionTexture);
+    dress(platformMaterial, T->platformTexture, T->platformEmissionTexture);
+    dress(circularMaterial, T->circularTexture, T->circularEmissionTexture);
+    dress(pipeMaterial, T->pipeTexture, T->pipeEmissionTexture);
+    dress(pipe2Material, T->pipe2Texture, T->pipe2EmissionTexture);
+    dress(rampMaterial, T->rampTexture, T->rampEmissionTexture);
+}
+
+// ---- per frame ----
+
+void MainScript::Update() {
+    TimeSystem::UpdateTime();
+    RotateSky();
+    if (CanvasObj.canvas2) {
+        bool hud = CanvasObj.GamePlayScreen && CanvasObj.GamePlayScreen->activeInHierarchy();
+        CanvasObj.canvas2->SetActive(hud);
+    }
+    if (StairsFisinishCamera && Mcamera && CampPos) {
+        // Each frame closes that fraction of the gap: the glide slows and never arrives.
+        float factor = engine().time().deltaTime();
+        platform::Transform& camera = Mcamera->transform();
+        const platform::Transform& target = CampPos->transform();
+        camera.SetPosition(platform::Lerp(camera.position(), target.position(), factor));
+        camera.SetRotation(platform::Slerp(camera.rotation(), target.rotation(), factor));
+    }
+}
+
+void MainScript::RotateSky() {
+    if (DataStorage::Current_Env() != 1) return;
+    // One degree per second of play.
+    if (const platform::MaterialPtr& sky = engine().renderSettings().skybox)
+        sky->SetFloat("_Rotation", engine().time().time());
+}
+
+// ---- completion, failure, rewards ----
+
+void MainScript::OnLevelComplete(float t) {
+    TimeSystem::check = false;
+    const int level = DataStorage::current_level;
+    if (StuntMode()) {
+        // In 64 bits: the stored value is read from disk and may be anything.
+        if (static_cast<std::int64_t>(DataStorage::Level()) + kFirstStuntLevel == level &&
+            level != kLastStuntLevel)
+            DataStorage::Level(DataStorage::Level() + 1);
+    } else if (DataStorage::CurrentMode() == 1) {
+        if (DataStorage::Level2() == level && level != kLastSecondModeLevel)
+            DataStorage::Level2(DataStorage::Level2() + 1);
+    }
+    DataStorage::level_complete = true;
+    DataStorage::Stars(level, 3);
+    Show(CanvasObj.GamePlayScreen, false);
+    TimeSystem::timeConsume();
+    AddReward();
+    levelCompleteScreen(t);
+    if (VehicleController* controller = PlayerController()) controller->SetAudioVolume(0);
+}
+
+void MainScript::AddReward() {
+    const LevelData* L = CurrentLevelData();
+    const int reward = L ? L->RewardCash : 0;
+    SetText(CanvasObj.CashText, Cash(reward));
+    DataStorage::Cash(SaturatingAdd(DataStorage::Cash(), reward));
+    SetText(CanvasObj.TotalCash, Cash(DataStorage::Cash()));
+}
+
+void MainScript::DoubleReward() {
+    const LevelData* L = CurrentLevelData();
+    const int reward = L ? L->RewardCash : 0;
+    Show(CanvasObj.DoubleReward, false);
+    SetText(CanvasObj.CashText, Cash(SaturatingAdd(reward, reward)));
+    RestartCounter(CanvasObj.CashText);
+    DataStorage::Cash(SaturatingAdd(DataStorage::Cash(), reward));
+    SetText(CanvasObj.TotalCash, Cash(DataStorage::Cash()));
+    RestartCounter(CanvasObj.TotalCash);
+}
+
+void MainScript::levelCompleteScreen(float t) {
+    const int level = DataStorage::current_level;
+    Object screen = CanvasObj.LevelCompleteScreen;
+    std::string event;
+    if (StuntMode()) {
+        if (level == kModeUnlockLevel) {
+            DataStorage::Mode2Availability(1);
+            screen = modeunlockedpanel;
+        } else if (level == kLastStuntLevel) {
+            screen = CanvasObj.StuntModeComplete;
+        }
+        event = "GP_LvlComp_StntMod_LNo_";
+    } else {
+        if (level == kLastSecondModeLevel) screen = CanvasObj.AllLevelComplete;
+        event = "GP_LvlComp_DragMod_LNo_";
+    }
+    StartRoutine(WaitAndActive(t, screen, true));
+    LogAnalyticsEvent(engine(), event + std::to_string(DisplayNumber()));
+}
+
+void MainScript::OnLevelFail(const std::string& reason, float t) {
+    TimeSystem::check = false;
+    Show(CanvasObj.GamePlayScreen, false);
+    if (reason == "Time Up") Show(CanvasObj.failGuid[0], true);
+    if (reason == "Low Health") Show(CanvasObj.failGuid[1], true);
+    if (reason == "On Fall") Show(CanvasObj.failGuid[2], true);
+    if (VehicleController* controller = PlayerController()) controller->SetAudioVolume(0);
+    if (SoundManager* sound = SoundManager::Instance()) sound->LevelFail();
+    StartRoutine(WaitAndActive(t, CanvasObj.LevelFailScreen, true));
+    LogAnalyticsEvent(engine(),
+                      (StuntMode() ? "GP_LvlFail_StntMod_LNo_" : "GP_LvlFail_DragMod_LNo_") +
+                          std::to_string(DisplayNumber()));
+}
+
+platform::Routine MainScript::WaitAndActive(float seconds, Object object, bool show) {
+    co_await platform::WaitForSeconds{seconds};
+    Show(object, show);
+}
+
+// ---- second chances ----
+
+void MainScript::Freeze(bool frozen) {
+    auto* body = Player ? Player->GetComponent<platform::Rigidbody>() : nullptr;
+    if (!body) return;
+    body->SetKinematic(frozen);
+    if (frozen) body->SetVelocity({});
+}
+
+void MainScript::ChaseView() {
+    // The package's chase camera is not in the platform yet; its third-person switch goes here.
+}
+
+platform::Routine MainScript::waitForSound(bool on, float seconds) {
+    co_await platform::WaitForSeconds{seconds};
+    if (SoundManager* sound = SoundManager::Instance()) sound->SoundHandling(on);
+}
+
+void MainScript::ReSpawnByVideo() {
+    if (DataStorage::level_complete || DataStorage::Level_Fail) return;
+    DataStorage::Level_Fail = true;
+    engine().log().Info("reSpawnCount: " + std::to_string(reSpawnCount));
+    if (reSpawnCount == 0) {
+        // The first fall of a run is forgiven: no screen, and the clock keeps running.
+        Invoke(&MainScript::ReSpawnAfterVideo, kFreeRespawnDelay);
+    } else if (TimeSystem::timeConsumed() >= kOfferMinimumRun) {
+        Show(CanvasObj.GamePlayScreen, false);
+        Show(CanvasObj.ReSpawnByVideoScreen, true);
+        Freeze(true);
+        TimeSystem::check = false;
+        StartRoutine(waitForSound(false, kSoundDelay));
+    } else {
+        RespawnWatchVideoClose();
+    }
+}
+
+void MainScript::ReSpawnAfterVideo() {
+    TimeSystem::check = true;
+    Show(CanvasObj.GamePlayScreen, true);
+    Show(CanvasObj.ReSpawnByVideoScreen, false);
+    StartRoutine(waitForSound(true, kSoundDelay));
+    if (Player && PreviousCheckPoint) {
+        const platform::Transform& point = PreviousCheckPoint->transform();
+        platform::Vec3 angles = point.eulerAngles();
+        Player->transform().SetPosition(point.position());
+        Player->transform().SetEulerAngles({angles.x, angles.y, 0});  // pitch and heading, level
+    }
+    if (auto* body = Player ? Player->GetComponent<platform::Rigidbody>() : nullptr) {
+        body->SetKinematic(false);
+        body->SetVelocity({});
+    }
+    DataStorage::Level_Fail = false;
+    ChaseView();
+    LogAnalyticsEvent(engine(),
+                      "GP_UserRespawnByAd_LNo_" + std::to_string(DataStorage::current_level));
+    ++reSpawnCount;
+}
+
+void MainScript::TimeRewardedPanel() {
+    if (DataStorage::level_complete || DataStorage::Level_Fail) return;
+    Show(CanvasObj.GamePlayScreen, false);
+    Show(CanvasObj.WatchVideoScreen, true);
+    TimeSystem::check = false;
+    StartRoutine(waitForSound(false, kSoundDelay));
+    DataStorage::Level_Fail = true;
+    Freeze(true);
+}
+
+void MainScript::GetMoreTime() {
+    TimeSystem::SetTime(kMoreTime);
+    Show(CanvasObj.GamePlayScreen, true);
+    Show(CanvasObj.WatchVideoScreen, false);
+    StartRoutine(waitForSound(true, kSoundDelay));
+    DataStorage::Level_Fail = false;
+    ChaseView();
+    Freeze(false);
+    LogAnalyticsEvent(engine(),
+                      "GP_UserGetTimeByAD_LNo_" + std::to_string(DataStorage::current_level));
+}
+
+void MainScript::ReHealthByVideo() {
+    if (DataStorage::level_complete || DataStorage::Level_Fail) return;
+    Show(CanvasObj.GamePlayScreen, false);
+    Show(CanvasObj.HealthVideo, true);
+    DataStorage::Level_Fail = true;
+    Freeze(true);
+    TimeSystem::check = false;
+    StartRoutine(waitForSound(false, kSoundDelay));
+}
+
+void MainScript::ReHealthAfterVideo() {
+    TimeSystem::check = true;
+    Show(CanvasObj.GamePlayScreen, true);
+    Show(CanvasObj.HealthVideo, false);
+    StartRoutine(waitForSound(true, kSoundDelay));
+    health = kFullHealth;
+    if (CanvasObj.HealthBar) CanvasObj.HealthBar->fillAmount = 1;
+    Freeze(false);
+    DataStorage::Level_Fail = false;
+    ChaseView();
+    LogAnalyticsEvent(engine(),
+                      "GP_UserGetHealthByAd_LNo_" + std::to_string(DataStorage::current_level));
+}
+
+void MainScript::WatchVideoClose() {
+    OnLevelFail("Time Up", 0);
+    StartRoutine(WaitAndActive(kOfferHideDelay, CanvasObj.WatchVideoScreen, false));
+}
+
+void MainScript::RespawnWatchVideoClose() {
+    engine().log().Info("ButtonPressed");
+    OnLevelFail("On Fall", 0);
+    StartRoutine(WaitAndActive(kOfferHideDelay, CanvasObj.ReSpawnByVideoScreen, false));
+}
+
+void MainScript::ReHealthWatchVideoClose() {
+    OnLevelFail("Low Health", 0);
+    StartRoutine(WaitAndActive(kOfferHideDelay, CanvasObj.HealthVideo, false));
+}
+
+void MainScript::FailureToShow() {}
+
+}  // namespace stunt::game
