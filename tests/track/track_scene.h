@@ -56,17 +56,26 @@ class TrackScene : public GameplayFixture {
     }
     void Drive(const platform::Vec3& at) { Put(player(), at); }
 
-    // Gives the vehicle a velocity along x for which it reports exactly `kmh`, if one exists.
-    bool SetSpeed(float kmh) {
+    // The vehicle reports |v| * 3.6 in floats, so not every speed is possible (15 km/h exactly
+    // is not). Gives it the velocity along x whose speed is nearest to `kmh` from below (at
+    // most kmh) or from above (more than kmh), and returns that speed.
+    float SetSpeed(float kmh, bool above = false) {
         platform::Rigidbody* body = vehicle()->rigid();
         float mps = kmh / 3.6f;
-        for (int i = 0; i < 64; ++i) {
+        for (int i = 0; i < 32; ++i)
+            mps = std::nextafter(mps, 0.0f);
+        float best_mps = 0;
+        float best = above ? std::numeric_limits<float>::max() : 0.0f;
+        for (int i = 0; i < 64; ++i, mps = std::nextafter(mps, std::numeric_limits<float>::max())) {
             body->SetVelocity({mps, 0, 0});
             const float speed = vehicle()->speed();
-            if (speed == kmh) return true;
-            mps = std::nextafter(mps, speed < kmh ? std::numeric_limits<float>::max() : 0.0f);
+            if (above ? (speed > kmh && speed < best) : (speed <= kmh && speed >= best)) {
+                best = speed;
+                best_mps = mps;
+            }
         }
-        return false;
+        body->SetVelocity({best_mps, 0, 0});
+        return vehicle()->speed();
     }
 };
 

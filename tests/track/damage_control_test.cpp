@@ -1,0 +1,127 @@
+#include "track/damage_control.h"
+
+#include <gtest/gtest.h>
+
+#include "core/data_storage.h"
+#include "platform/collider.h"
+#include "platform/rigidbody.h"
+#include "platform/widgets.h"
+#include "track_scene.h"
+
+namespace stunt::testing {
+namespace {
+
+using game::DamageControl;
+using game::DataStorage;
+
+// A damaging object off the track; tests touch it directly, at a speed they set exactly.
+class Damage : public ::testing::Test {
+  protected:
+    TrackScene game;
+    DamageControl& damage = game.f.Create("Wall").AddComponent<DamageControl>();
+
+    // Returns the speed of the contact: the nearest to kmh the vehicle can report.
+    float Contact(float kmh, bool above = false) {
+        const float speed = game.SetSpeed(kmh, above);
+        damage.OnCollisionStay(platform::Collision{});
+        return speed;
+    }
+    float health() { return game.main().health; }
+    float bar() { return game.ui().HealthBar->fillAmount; }
+};
+
+// 15 km/h itself cannot be reported: the boundary is the nearest speeds on either side of it.
+TEST_F(Damage, HurtsOnlyAboveFifteenByATenthOfTheSpeed) {
+    struct Case {
+        float speed;
+        bool above;
+        float health;
+    };
+    for (const Case& c :
+         {Case{15, false, 100}, Case{15, true, 98.5f}, Case{40, false, 96}, Case{120, false, 88}}) {
+        SCOPED_TRACE(::testing::Message() << c.speed << (c.above ? " and a bit" : ""));
+        game.main().health = 100;
+        game.ui().HealthBar->fillAmount = 1;
+        game.StepSeconds(0.6f);  // past any cool-down
+        const float speed = Contact(c.speed, c.above);
+        EXPECT_NEAR(speed, c.speed, 1e-5f);
+        EXPECT_NEAR(health(), c.health, 1e-4f);
+        EXPECT_NEAR(bar(), c.health / 100, 1e-6f);
+    }
+}
+
+TEST_F(Damage, HurtsAtMostOncePerHalfSecondOfGameTime) {
+    Contact(40);
+    Contact(40);
+    EXPECT_EQ(health(), 96);
+    game.Step(29);  // 0.483 s
+    Contact(40);
+    EXPECT_EQ(health(), 96);
+    game.Step(2);  // 0.517 s
+    Contact(40);
+    EXPECT_EQ(health(), 92);
+
+    // Paused, the cool-down holds.
+    game.engine().time().SetTimeScale(0);
+    game.StepSeconds(2);
+    Contact(40);
+    EXPECT_EQ(health(), 92);
+    game.engine().time().SetTimeScale(1);
+    game.StepSeconds(0.55f);
+    Contact(40);
+    EXPECT_EQ(health(), 88);
+}
+
+TEST_F(Damage, EmptyHealthOpensTheOfferAndFurtherContactsDoNothing) {
+    game.main().health = 3;
+    Contact(40);
+    EXPECT_NEAR(health(), -1, 1e-5f);
+    EXPECT_LE(bar(), 0);
+    EXPECT_TRUE(DataStorage::Level_Fail);
+    EXPECT_TRUE(game.ui().HealthVideo->activeSelf());
+    game.StepSeconds(0.6f);
+    Contact(40);
+    EXPECT_NEAR(health(), -1, 1e-5f);
+}
+
+TEST_F(Damage, QuietWhileTheRunIsOverOrHalted) {
+    for (bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "level complete" : "offer open");
+        DataStorage::level_complete = complete;
+        DataStorage::Level_Fail = !complete;
+        Contact(80);
+        EXPECT_EQ(health(), 100);
+        EXPECT_EQ(bar(), 1);
+    }
+    // Nothing was spent on the quiet contacts: the first one after the halt hurts at once.
+    DataStorage::Level_Fail = false;
+    Contact(80);
+    EXPECT_EQ(health(), 92);
+}
+
+// Real contacts: a box resting on the ground touches it on every step, whoever else is around;
+// the player's vehicle flies past at 40 km/h without touching anything.
+TEST(DamageContact, EveryPhysicsStepOfAContactCountsWhateverTouches) {
+    TrackScene game;
+    platform::GameObject& crate = game.f.Create("Crate");
+    crate.transform().SetPosition({-20, 0.5f, -20});
+    crate.AddComponent<platform::BoxCollider>();
+    crate.AddComponent<platform::Rigidbody>();
+    crate.AddComponent<DamageControl>();
+    platform::Rigidbody& car = *game.vehicle()->rigid();
+    car.SetUseGravity(false);
+    game.player().transform().SetPosition({0, 20, 0});
+    game.Step();
+    car.SetVelocity({40 / 3.6f, 0, 0});
+    game.Step(3);
+    EXPECT_NEAR(game.main().health, 96, 0.05f);
+    game.Step(24);
+    car.SetVelocity({40 / 3.6f, 0, 0});
+    game.Step(2);
+    EXPECT_NEAR(game.main().health, 96, 0.05f);
+    game.Step(4);
+    EXPECT_NEAR(game.main().health, 92, 0.1f);
+}
+
+}  // namespace
+}  // namespace stunt::testing
