@@ -341,10 +341,17 @@ struct PhysicsWorld::Impl {
         world.setGravity(btVector3(0, -9.81f, 0));
         // Only moving objects need new bounds each step; moved statics are refreshed by hand.
         world.setForceUpdateAllAabbs(false);
+        // Wheels push before the step integrates, so that a vehicle at rest reads no velocity
+        // (as an action, after the step, its suspension's push would show as speed).
+        world.setInternalTickCallback(
+            [](btDynamicsWorld* w, btScalar dt) {
+                auto* self = static_cast<Impl*>(w->getWorldUserInfo());
+                for (auto& [id, v] : self->vehicles)
+                    v->vehicle->updateVehicle(dt);
+            },
+            this, true);
     }
     ~Impl() {
-        for (auto& [id, v] : vehicles)
-            world.removeAction(v->vehicle.get());
         vehicles.clear();
         for (auto& e : fixed)
             world.removeRigidBody(e->object.get());
@@ -468,7 +475,6 @@ struct PhysicsWorld::Impl {
     void RemoveVehiclesOf(const Entry& e) {
         for (auto it = vehicles.begin(); it != vehicles.end();) {
             if (it->second->chassis == &e) {
-                world.removeAction(it->second->vehicle.get());
                 it = vehicles.erase(it);
             } else {
                 ++it;
@@ -839,7 +845,6 @@ std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<Whe
             w.suspensionRestLength, w.radius, tuning, w.front);
         info.m_rollInfluence = w.rollInfluence;
     }
-    m.world.addAction(record->vehicle.get());
     const std::uint32_t id = m.next_vehicle_id++;
     m.vehicles.emplace(id, std::move(record));
     return id;
@@ -848,7 +853,6 @@ std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<Whe
 void PhysicsWorld::RemoveVehicle(std::uint32_t id) {
     auto it = impl_->vehicles.find(id);
     if (it == impl_->vehicles.end()) return;
-    impl_->world.removeAction(it->second->vehicle.get());
     impl_->vehicles.erase(it);
 }
 

@@ -54,10 +54,11 @@ TEST(PhysicsTriggers, VehicleDrivingThroughABoxEntersStaysAndExitsOnTheRightStep
     for (std::size_t i = 1; i < stays.size(); ++i)
         EXPECT_EQ(stays[i], stays[i - 1] + 1);
     EXPECT_EQ(exits.front(), stays.back() + 1);
-    // Within a step of the chassis's own reckoning (contact margins).
+    // Contacts are found on the poses a step begins with, so the events may trail the boxes'
+    // own overlap by a step, and by one more for the contact margins.
     EXPECT_LE(std::max(enters.front(), inside.front()) - std::min(enters.front(), inside.front()),
-              1u);
-    EXPECT_LE(std::max(stays.back(), inside.back()) - std::min(stays.back(), inside.back()), 1u);
+              2u);
+    EXPECT_LE(std::max(stays.back(), inside.back()) - std::min(stays.back(), inside.back()), 2u);
     EXPECT_EQ(gate_log.front().other, "Car");
     // The car hears the same events on the same steps.
     ASSERT_EQ(car_log.size(), gate_log.size());
