@@ -171,9 +171,8 @@ struct Entry {
     int mask = 0;
     std::size_t slot = 0;
 
-    Transform& transform() const {
-        return kind == Kind::Body ? body->transform() : collider->transform();
-    }
+    Transform* tf = nullptr;  // of the collider's or the body's object; fixed for the entry's life
+    Transform& transform() const { return *tf; }
     bool dynamic() const { return kind == Kind::Body && !body->isKinematic(); }
     Collider* ColliderAt(int index) const {
         if (kind != Kind::Body) return collider;
@@ -376,6 +375,7 @@ struct PhysicsWorld::Impl {
         Entry& e = *owned;
         e.kind = c.isTrigger ? Entry::Kind::Trigger : Entry::Kind::Fixed;
         e.collider = &c;
+        e.tf = &c.transform();
         e.layer = LayerIndex(c.gameObject().layer());
         Transform& t = c.transform();
         e.offset = Scale(c.center, t.lossyScale());
@@ -497,7 +497,7 @@ struct PhysicsWorld::Impl {
         for (auto& owned : fixed) {
             Entry& e = *owned;
             SyncLayer(e);
-            Transform& t = e.collider->transform();
+            Transform& t = *e.tf;
             Vec3 p = t.position();
             Quat q = t.rotation();
             if (p == e.last_position && q == e.last_rotation) continue;
@@ -969,6 +969,7 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     Entry& e = *owned;
     e.kind = Entry::Kind::Body;
     e.body = &rb;
+    e.tf = &rb.transform();
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, nullptr);
     e.object = std::make_unique<btRigidBody>(info);
     e.object->setUserPointer(&e);
