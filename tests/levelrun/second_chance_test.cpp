@@ -110,7 +110,10 @@ TEST_F(SecondChance, LaterFallsGetTheOfferAndTheVideoPutsTheVehicleBack) {
 
 TEST_F(SecondChance, ARolledCheckpointPutsTheVehicleBackLevel) {
     game.start(12).transform().SetEulerAngles({10, 40, 30});
-    UseFreeRespawn();
+    Fall();
+    // Look on the frame of the respawn, before the physics steps move the placed body.
+    game.StepSeconds(0.1f);
+    ASSERT_TRUE(AtCheckpoint());
     platform::Vec3 angles = game.player().transform().eulerAngles();
     EXPECT_NEAR(angles.x, 10, 0.5f);
     EXPECT_NEAR(angles.y, 40, 0.5f);
