@@ -94,6 +94,11 @@ class MainScript : public platform::Component {
     void ReHealthWatchVideoClose();
     void FailureToShow();
 
+    // ---- jump ramps ----
+    // Fixed camera for the jump (true); third person again at its end (false), unless the level
+    // was completed meanwhile.
+    void JumpAction(bool Action);
+
     // Respawns used in this run (read by tests and the HUD's debug views).
     int respawnsUsed() const { return reSpawnCount; }
     // The vehicle controller of Player, if it has one.
