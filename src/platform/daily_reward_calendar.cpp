@@ -1,0 +1,11 @@
+#include "platform/daily_reward_calendar.h"
+
+#include "platform/engine.h"
+
+namespace stunt::platform {
+
+DailyRewardCalendar* DailyRewardCalendar::Present(Engine& engine) {
+    return engine.Get<DailyRewardCalendar>();
+}
+
+}  // namespace stunt::platform
