@@ -5,6 +5,7 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
+#include "menus/main_menu.h"
 #include "promo/cp_plugin_initializer.h"
 
 namespace stunt::testing {
@@ -17,6 +18,7 @@ void ResetStatics() {
     game::SoundManager::ResetStaticsForTests();
     game::MainScript::ResetStaticsForTests();
     game::TimeSystem::ResetStaticsForTests();
+    game::MainMenu::ResetStaticsForTests();
     game::CPPluginInitializer::instance.reset();
 }
 
