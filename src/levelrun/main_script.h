@@ -99,6 +99,11 @@ class MainScript : public platform::Component {
     // was completed meanwhile.
     void JumpAction(bool Action);
 
+    // ---- environment dressing ----
+    // End of a parking level: the main camera glides to CampPos with the vehicle camera
+    // off, and OC is raised 2 s later. Started on the controller by the parking bay.
+    platform::Routine stairsFinish();
+
     // Respawns used in this run (read by tests and the HUD's debug views).
     int respawnsUsed() const { return reSpawnCount; }
     // The vehicle controller of Player, if it has one.
