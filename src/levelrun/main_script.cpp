@@ -369,7 +369,9 @@ void MainScript::Freeze(bool frozen) {
 }
 
 void MainScript::ChaseView() {
-    // The package's chase camera is not in the platform yet; its third-person switch goes here.
+    // Looked up at each call: a jump ramp may have left the scene's chase camera in fixed mode.
+    if (auto* chase = engine().FindObjectOfType<platform::ChaseCamera>())
+        chase->SetMode(platform::ChaseCamera::Mode::ThirdPerson);
 }
 
 platform::Routine MainScript::waitForSound(bool on, float seconds) {

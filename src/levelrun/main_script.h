@@ -7,7 +7,7 @@
 #include "levelrun/level_data.h"
 #include "levelrun/texture_data.h"
 #include "levelrun/ui_obj.h"
-#include "platform/camera_controller.h"
+#include "platform/chase_camera.h"
 #include "platform/component.h"
 #include "platform/event_list.h"
 #include "platform/game_object.h"
@@ -34,7 +34,7 @@ class MainScript : public platform::Component {
     std::vector<LevelData> GameThings;  // indexed by DataStorage::current_level
     std::vector<Object> AllPlayers;     // indexed by DataStorage::current_vehicle
     Object Player;                      // the vehicle in use, chosen at creation
-    platform::Ref<platform::CameraController> Camera;
+    platform::Ref<platform::ChaseCamera> Camera;
     Object Environment;  // scenery of the level indices below 20
     Object Mcamera;      // the main camera's object
     std::uint32_t GroundCheckMask = 0;

@@ -10,7 +10,7 @@
 #include "levelrun/vehicle_controller.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
-#include "platform/camera_controller.h"
+#include "platform/chase_camera.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
@@ -98,7 +98,7 @@ void GameplayFixture::Build(const Options& options) {
     camera.SetTag("MainCamera");
     camera.AddComponent<platform::Camera>();
     camera.AddComponent<platform::AudioSource>();
-    auto& chase = camera.AddComponent<platform::CameraController>();
+    auto& chase = camera.AddComponent<platform::ChaseCamera>();
 
     GameObject& environment = f.Create("Environment");
 
