@@ -104,6 +104,23 @@ class MainScript : public platform::Component {
     // off, and OC is raised 2 s later. Started on the controller by the parking bay.
     platform::Routine stairsFinish();
 
+    // ---- pause, resume and navigation ----
+    // The clock stops at once; the world freezes 0.2 s later (delay).
+    void PauseButton();
+    void delay();
+    // Shows the resume countdown, which runs in real time and ends in ActualResume.
+    void ResumeButton(bool Ad);
+    void ActualResume();
+    void ShowAd(int index);
+    // Every way out resets the time scale, so the next scene is not frozen.
+    void HomeButton(bool Ad);
+    void RestartButton(bool Ad);
+    void NextLevelButton();
+    void ModeSelection();
+    void RateUsButton();
+    void RateUsClose();
+    void MoreAppsButton();
+
     // Respawns used in this run (read by tests and the HUD's debug views).
     int respawnsUsed() const { return reSpawnCount; }
     // The vehicle controller of Player, if it has one.
