@@ -20,6 +20,8 @@ enum class Key : std::size_t {
     C,
     P,
     R,
+    X,
+    Z,
     Count,
 };
 
