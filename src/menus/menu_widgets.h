@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/widgets.h"
+
+namespace stunt::platform {
+class Engine;
+}
+
+namespace stunt::game {
+
+// Small steps the selection screens share. Each one tolerates an empty reference, and At()
+// a position beyond the list, so a stored choice outside the screen's buttons touches nothing.
+
+template <class T>
+platform::Ref<T> At(const std::vector<platform::Ref<T>>& list, std::size_t i) {
+    return i < list.size() ? list[i] : platform::Ref<T>();
+}
+
+inline void SetShown(const platform::Ref<platform::GameObject>& object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+// Shows or hides the scene object that carries the component.
+template <class T>
+void SetShown(const platform::Ref<T>& component, bool shown) {
+    if (component) component->gameObject().SetActive(shown);
+}
+
+inline void SetInteractable(const platform::Ref<platform::Button>& button, bool interactable) {
+    if (button) button->interactable = interactable;
+}
+
+// Loads the scene `offset` places from the active one in the build order.
+void LoadRelative(platform::Engine& engine, int offset);
+
+// The selection screens clear the native ads the main menu may have left (placements 1, 4, 5).
+void HideMenuNativeAds(platform::Engine& engine);
+
+}  // namespace stunt::game
