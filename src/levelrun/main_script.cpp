@@ -231,27 +231,6 @@ void MainScript::ControlPanel(bool show) {
     Show(CanvasObj.GamePlayScreen, show);
 }
 
-void MainScript::UpdateEnvironmentTextures(int index) {
-    const TextureData* T = At(textureData, index);
-    if (!T) {
-        engine().log().Error("No track textures for environment " + std::to_string(index));
-        return;
-    }
-    auto dress = [](const platform::MaterialPtr& material, const platform::TexturePtr& main,
-                    const platform::TexturePtr& emission) {
-        if (!material) return;
-        material->SetMainTexture(main);
-        material->SetTexture("_EmissionMap", emission ? emission : main);
-    };
-    dress(trackMaterial, T->trackTexture, T->trackEmissionTexture);
-    dress(ramp2Material, T->trackTexture, T->trackEmissionTexture);
-    dress(platformMaterial, T->platformTexture, T->platformEmissionTexture);
-    dress(circularMaterial, T->circularTexture, T->circularEmissionTexture);
-    dress(pipeMaterial, T->pipeTexture, T->pipeEmissionTexture);
-    dress(pipe2Material, T->pipe2Texture, T->pipe2EmissionTexture);
-    dress(rampMaterial, T->rampTexture, T->rampEmissionTexture);
-}
-
 // ---- per frame ----
 
 void MainScript::Update() {
