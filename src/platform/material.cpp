@@ -21,4 +21,11 @@ Color Material::GetColor(const std::string& property) const {
     return it == colors_.end() ? Color{} : it->second;
 }
 
+void Material::CopyPropertiesFrom(const Material& other) {
+    textures_ = other.textures_;
+    floats_ = other.floats_;
+    colors_ = other.colors_;
+    keywords_ = other.keywords_;
+}
+
 }  // namespace stunt::platform

@@ -48,6 +48,10 @@ class Material {
     void DisableKeyword(const std::string& keyword) { keywords_.erase(keyword); }
     bool IsKeywordEnabled(const std::string& keyword) const { return keywords_.contains(keyword); }
 
+    // Takes over every texture, float, colour and keyword of `other`, dropping its own, so one
+    // look replaces another; the name and the shader stay.
+    void CopyPropertiesFrom(const Material& other);
+
     const std::map<std::string, TexturePtr>& textures() const { return textures_; }
     const std::map<std::string, float>& floats() const { return floats_; }
 
