@@ -33,4 +33,12 @@ void MainScript::UpdateEnvironmentTextures(int index) {
     Dress(rampMaterial, T.rampTexture, T.rampEmissionTexture);
 }
 
+platform::Routine MainScript::stairsFinish() {
+    // From the next frame the per-frame work glides the main camera to CampPos.
+    StairsFisinishCamera = true;
+    if (Camera) Camera->SetEnabled(false);  // it would pull the camera back to the vehicle
+    co_await platform::WaitForSeconds{2};
+    OC.Invoke();
+}
+
 }  // namespace stunt::game
