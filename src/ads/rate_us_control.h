@@ -1,0 +1,32 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+
+namespace stunt::game {
+
+// The star-rating dialog of the level-complete flow. Any confirmed rating is recorded, so the
+// dialog is not offered again; more than three stars also opens the store page. It thanks the
+// player and, a second later, hands back to the level-complete screen.
+class RateUsControl : public platform::Component {
+  public:
+    using Object = platform::Ref<platform::GameObject>;
+
+    std::vector<Object> Stars;  // the filled stars, from the first
+    Object StarsObj;            // the star row with its buttons
+    Object RateusB;             // confirm; shown once a star was chosen
+    Object ThankYouNote;
+    int c = 0;  // stars chosen
+
+    void OnEnable() override;
+
+    void OnStarsClick(int count);
+    void RateUs();
+    void Switch();
+    void TurnOff();
+};
+
+}  // namespace stunt::game

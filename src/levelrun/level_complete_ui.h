@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+
+namespace stunt::game {
+
+// The ordinary level-complete screen: the result panel, then the doubled-reward offer when a
+// rewarded video is ready, then the button row. A pressed button may first ask for a rating;
+// then it leaves the level through the controller's navigation.
+class LevelCompleteUI : public platform::Component {
+  public:
+    using Object = platform::Ref<platform::GameObject>;
+
+    Object CompleteScreen;  // the result panel
+    Object RateUsScreen;
+    Object DoubleReward;  // the offer panel, with its rewarded-video control
+    Object Buttons;       // next level, restart, home
+
+    void OnCreate() override;
+
+    void OpenDoubleReward();
+    void DoubleNoThanks();
+    void OpenCompleteButtons();
+    // name: "Next", "ReStart" or "Home".
+    void ButtonPress(const std::string& name);
+    void ShowOffer();
+    // Carries out the pressed button; the rate-us dialog calls it when it closes itself.
+    void OfferClose();
+    platform::Routine WaitAndActive(float seconds, Object object, bool show);
+
+    const std::string& pressedButton() const { return PressedButton; }
+
+  private:
+    std::string PressedButton;
+};
+
+}  // namespace stunt::game
