@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "platform/audio_source.h"
+#include "platform/component.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/ref.h"
+#include "platform/routine.h"
+#include "track/ramp_directives.h"
+
+namespace stunt::game {
+
+// Shows a chain of hidden ramps one by one as the vehicle reaches them: each appears displaced,
+// glides back to its resting place with a sound, and the mover's volume then waits on it.
+class RampMover : public platform::Component {
+  public:
+    RampDirectives RampMoveDirect = RampDirectives::None;
+    std::vector<platform::Ref<platform::GameObject>> Ramps;  // hidden, at their resting places
+    float RampMovementSpeed = 0.05f;                         // glide factor gained per step
+    float RampDistanceFromPosition = 10;
+
+    platform::Vec3 Startpos{};
+    platform::Vec3 endpos{};
+    int ramptomove = 0;
+    float speed = 0;
+    bool moverampbool = false;
+    platform::Ref<platform::AudioSource> audioSource;
+    // Draws each ramp's pick. Empty: a generator of the mover's own; tests put a fixed source.
+    RampPick randomSource;
+
+    void OnCreate() override;
+    void OnTriggerEnter(platform::Collider& other) override;
+    // Scheduled 0.9 s after each ramp is shown.
+    void playsound();
+
+  private:
+    void PlaceRamp(const platform::Vec3& offset);
+    platform::Routine MoveRamp(platform::Ref<platform::GameObject> ramp);
+    int Pick(int count);
+
+    std::mt19937 generator_{std::random_device{}()};
+};
+
+}  // namespace stunt::game
