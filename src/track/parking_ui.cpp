@@ -1,0 +1,33 @@
+#include "track/parking_ui.h"
+
+#include <algorithm>
+
+#include "core/data_storage.h"
+#include "levelrun/main_script.h"
+#include "platform/engine.h"
+
+namespace stunt::game {
+
+void ParkingUI::OnEnable() {
+    fillValue = 0;
+    if (LoadingBar) LoadingBar->fillAmount = 0;
+}
+
+void ParkingUI::Update() {
+    if (fillValue <= 1) {
+        // Scaled frame time: a pause holds the bar.
+        fillValue += engine().time().deltaTime() / kFillSeconds;
+        if (LoadingBar) LoadingBar->fillAmount = std::clamp(fillValue, 0.0f, 1.0f);
+        return;
+    }
+    if (DataStorage::level_complete) return;
+    if (MainScript* main = MainScript::Instance()) {
+        main->OnLevelComplete(kCompleteDelay);
+        // On the controller, so that the glide outlives this widget.
+        main->StartRoutine(main->stairsFinish());
+    }
+    if (ParkingPointer) ParkingPointer->SetActive(false);
+    gameObject().SetActive(false);
+}
+
+}  // namespace stunt::game
