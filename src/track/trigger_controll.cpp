@@ -1,0 +1,17 @@
+#include "track/trigger_controll.h"
+
+#include "platform/collider.h"
+#include "platform/game_object.h"
+
+namespace stunt::game {
+
+void TriggerControll::OnTriggerEnter(platform::Collider& other) {
+    if (other.tag() != targetTag) return;
+    if (!keepColliderAfterTrigger) {
+        if (auto* volume = gameObject().GetComponentInChildren<platform::Collider>())
+            volume->SetEnabled(false);
+    }
+    OnTrigger.Invoke();
+}
+
+}  // namespace stunt::game
