@@ -1,0 +1,35 @@
+#include "track/help_things.h"
+
+#include <cstddef>
+
+#include "platform/engine.h"
+
+namespace stunt::game {
+
+platform::Ref<HelpThings> HelpThings::instance;
+
+HelpThings* HelpThings::Instance() {
+    // A board destroyed with its scene reads as empty and is looked up again.
+    if (!instance) {
+        if (platform::Engine* engine = platform::Engine::CurrentOrNull())
+            instance = engine->FindObjectOfType<HelpThings>();
+    }
+    return instance.get();
+}
+
+void HelpThings::ActivateHelp(int action) {
+    for (std::size_t i = 0; i < HelpObj.size(); ++i) {
+        if (HelpObj[i]) HelpObj[i]->SetActive(action >= 0 && static_cast<std::size_t>(action) == i);
+    }
+}
+
+void HelpThings::Update() {
+    // Every frame, so that at stage None no event can leave a hint up.
+    if (HelpStage == Stage::None) ActivateHelp(-1);
+}
+
+void HelpThings::ResetStaticsForTests() {
+    instance.reset();
+}
+
+}  // namespace stunt::game
