@@ -7,6 +7,7 @@
 #include "levelrun/time_system.h"
 #include "menus/main_menu.h"
 #include "promo/cp_plugin_initializer.h"
+#include "track/help_things.h"
 
 namespace stunt::testing {
 
@@ -20,6 +21,7 @@ void ResetStatics() {
     game::TimeSystem::ResetStaticsForTests();
     game::MainMenu::ResetStaticsForTests();
     game::CPPluginInitializer::instance.reset();
+    game::HelpThings::ResetStaticsForTests();
 }
 
 }  // namespace stunt::testing
