@@ -5,6 +5,7 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
+#include "menus/bus_selection.h"
 #include "menus/main_menu.h"
 #include "promo/cp_plugin_initializer.h"
 #include "track/help_things.h"
@@ -20,6 +21,7 @@ void ResetStatics() {
     game::MainScript::ResetStaticsForTests();
     game::TimeSystem::ResetStaticsForTests();
     game::MainMenu::ResetStaticsForTests();
+    game::BusSelection::ResetStaticsForTests();
     game::CPPluginInitializer::instance.reset();
     game::HelpThings::ResetStaticsForTests();
 }
