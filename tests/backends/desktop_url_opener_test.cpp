@@ -59,5 +59,23 @@ TEST(DesktopUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(DesktopUrlOpener, AnEmptyAddressIsRefusedWithALogLineAndNothingStarts) {
+    auto dir = TempDir("empty");
+    auto marker = dir / "started";
+    auto script = dir / "opener.sh";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\ntouch '" << marker.string() << "'\n";
+    }
+    ::chmod(script.c_str(), 0755);
+    platform::Log log;
+    log.SetSink({});
+    DesktopUrlOpener opener(log, script.string());
+    EXPECT_FALSE(opener.Open(""));
+    EXPECT_TRUE(log.Contains("Refused to open an address that is not http or https"));
+    EXPECT_FALSE(std::filesystem::exists(marker));
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace stunt::backends
