@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app_services.h"
 #include "backends/settings_file.h"
 #include "backends/sqlite_preference_store.h"
-#include "platform/data_directory.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
@@ -55,6 +55,29 @@ class Announcer : public Component {
     }
 };
 
+// A panel that reaches the services the way menus do: a log line and an event, an outbound
+// link, a saved volume, and a button that stays locked.
+void BuildDemoPanel(GameObject& canvas) {
+    GameObject& panel = canvas.CreateChild("Panel");
+    panel.CreateChild("PlayButton").AddComponent<Button>([](Button& b) {
+        b.onClick.AddListener([&b] {
+            Engine& engine = b.engine();
+            engine.log().Info("play pressed");
+            if (Analytics* analytics = engine.analytics()) analytics->LogEvent("DemoPlay");
+        });
+    });
+    panel.CreateChild("LinkButton").AddComponent<Button>([](Button& b) {
+        b.onClick.AddListener([&b] { b.engine().urlOpener().Open("https://example.com/stunt"); });
+    });
+    panel.CreateChild("LockedButton").AddComponent<Button>([](Button& b) {
+        b.interactable = false;
+    });
+    panel.CreateChild("Volume").AddComponent<Slider>([](Slider& s) {
+        s.onValueChanged.AddListener(
+            [&s](float v) { s.engine().preferences().SetFloat("Sound", v); });
+    });
+}
+
 void BuildDemoScene(Scene& scene) {
     GameObject& car = scene.CreateObject("Car");
     car.SetTag("Player");
@@ -63,19 +86,25 @@ void BuildDemoScene(Scene& scene) {
     GameObject& banner = canvas.CreateChild("Banner");
     Text& text = banner.AddComponent<Text>();
     canvas.AddComponent<Announcer>([&](Announcer& a) { a.banner = text; });
+    BuildDemoPanel(canvas);
 }
 
 }  // namespace
 
-int RunDemo(int argc, char** argv) {
-    CLI::App cli{"Stunt driver: headless demo of the engine"};
-    std::string data_dir = platform::DefaultDataDirectory().string();
-    std::string settings_file;
-    int frames = 360;
-    cli.add_option("--data-dir", data_dir, "Folder for the saved progress");
-    cli.add_option("--settings", settings_file, "Settings file (JSON) over the built-in defaults");
-    cli.add_option("--frames", frames, "Frames of 1/60 s to run")->check(CLI::Range(1, 1000000));
-    CLI11_PARSE(cli, argc, argv);
+std::vector<SceneEntry> DemoBuildList() {
+    return {{"Demo", BuildDemoScene}};
+}
+
+void AddDemoOptions(CLI::App& cli, DemoOptions& options) {
+    AddServiceOptions(cli, options.data_dir, options.settings_file);
+    cli.add_option("--frames", options.frames, "Frames of 1/60 s to run")
+        ->check(CLI::Range(1, 1000000));
+}
+
+int RunDemo(const DemoOptions& options) {
+    const std::string& data_dir = options.data_dir;
+    const std::string& settings_file = options.settings_file;
+    const int frames = options.frames;
 
     Engine engine;
     Engine::SetCurrent(&engine);
@@ -88,7 +117,7 @@ int RunDemo(int argc, char** argv) {
     engine.preferences().SetInt("DemoRuns", run);
     std::printf("demo run %d (saved progress in %s)\n", run, data_dir.c_str());
 
-    engine.SetBuildList({{"Demo", BuildDemoScene}});
+    engine.SetBuildList(DemoBuildList());
     engine.LoadSceneImmediately(0);
     for (int i = 0; i < frames; ++i)
         engine.Tick(1.0f / 60.0f);

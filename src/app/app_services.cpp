@@ -1,0 +1,82 @@
+#include "app/app_services.h"
+
+#include <CLI/CLI.hpp>
+
+#include <system_error>
+
+#include "app/analytics_tap.h"
+#include "app/demo.h"
+#include "backends/desktop_url_opener.h"
+#include "backends/local_ad_network.h"
+#include "backends/local_analytics.h"
+#include "backends/local_daily_reward_calendar.h"
+#include "backends/local_notifications.h"
+#include "backends/local_social.h"
+#include "backends/settings_file.h"
+#include "backends/sqlite_preference_store.h"
+#include "platform/data_directory.h"
+#include "platform/engine.h"
+#include "platform/physics_world.h"
+
+namespace stunt::app {
+
+void InstallServices(platform::Engine& engine, const ServiceOptions& options) {
+    platform::Log& log = engine.log();
+    backends::LocalAdNetwork::AddDefaultSettings(engine.settings());
+    if (!options.settings_file.empty())
+        backends::LoadSettingsFile(options.settings_file, engine.settings(), log);
+
+    const std::filesystem::path& dir = options.data_directory;
+    std::error_code error;
+    std::filesystem::create_directories(dir, error);
+    if (error) log.Error("Cannot create the data folder " + dir.string() + ": " + error.message());
+    engine.SetPreferences(
+        std::make_unique<backends::SqlitePreferenceStore>(dir / "preferences.db", log));
+
+    backends::LocalAnalytics::Settings analytics_settings;
+    analytics_settings.data_directory = dir;
+    auto analytics =
+        std::make_unique<backends::LocalAnalytics>(analytics_settings, engine.mainThread(), log);
+    if (options.for_automation) {
+        engine.SetAnalytics(std::make_unique<AnalyticsTap>(std::move(analytics)));
+    } else {
+        engine.SetAnalytics(std::move(analytics));
+    }
+
+    backends::LocalSocial::Settings social_settings;
+    social_settings.data_directory = dir;
+    engine.SetSocial(
+        std::make_unique<backends::LocalSocial>(social_settings, engine.mainThread(), log));
+
+    backends::LocalNotifications::Settings notification_settings;
+    notification_settings.data_directory = dir;
+    auto& notifications = engine.Set<platform::Notifications>(
+        std::make_unique<backends::LocalNotifications>(notification_settings, log));
+    // The engine does not know this service: its retries of failed writes run from a hook.
+    engine.AddEndOfFrameHook([&engine, &notifications] {
+        if (engine.Get<platform::Notifications>() == &notifications) notifications.EndFrame();
+    });
+
+    backends::LocalAdNetwork& ads = backends::LocalAdNetwork::Install(engine);
+    if (options.seed) ads.SetRandomSeed(*options.seed);
+    backends::LocalDailyRewardCalendar::Install(engine);
+
+    if (options.for_automation) {
+        engine.SetUrlOpener(std::make_unique<platform::RecordingUrlOpener>());
+    } else {
+        engine.SetUrlOpener(std::make_unique<backends::DesktopUrlOpener>(log));
+    }
+    platform::PhysicsWorld::Ensure(engine);
+}
+
+void AddServiceOptions(CLI::App& cli, std::string& data_dir, std::string& settings_file) {
+    if (data_dir.empty()) data_dir = platform::DefaultDataDirectory().string();
+    cli.add_option("--data-dir", data_dir, "Folder for the saved progress");
+    cli.add_option("--settings", settings_file, "Settings file (JSON) over the built-in defaults");
+}
+
+std::vector<platform::SceneEntry> GameBuildList() {
+    return DemoBuildList();
+}
+
+}  // namespace stunt::app

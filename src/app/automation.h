@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "app/command_args.h"
+
+namespace stunt::platform {
+class Engine;
+class GameObject;
+class VehicleController;
+}  // namespace stunt::platform
+
+namespace stunt::app {
+
+// The line protocol through which a script plays the game as a person taps it: one command
+// line in, one JSON object out ({"ok":true,...} or {"ok":false,"error":"..."}). It owns
+// nothing of the game; the caller installs the services and loads the scenes. The commands
+// are described in docs/automation.md.
+//
+// Input is untrusted: a malformed line is answered with an error and changes nothing.
+class Automation {
+  public:
+    static constexpr std::size_t kMaxLineBytes = 4096;
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr long kMaxFrames = 1000000;
+    static constexpr double kMaxSeconds = 100000;
+
+    explicit Automation(platform::Engine& engine) : engine_(engine) {}
+
+    // Runs one command and returns its answer as one line of JSON (without the newline).
+    std::string Execute(std::string_view line);
+    // After "quit", or when the game asked to quit.
+    bool finished() const;
+
+  private:
+    using Reply = nlohmann::json;
+    using Handler = Reply (Automation::*)(const CommandArgs&);
+    struct Command {
+        std::string_view word;
+        Handler handler;
+    };
+    static const Command kCommands[];
+
+    Reply Run(std::string_view line);
+
+    // ---- time ----
+    Reply Frames(const CommandArgs& args);
+    Reply Seconds(const CommandArgs& args);
+    Reply Until(const CommandArgs& args);
+    // Steps up to `frames` frames, stopping early once `done` holds (checked before each).
+    Reply Step(long frames, const std::function<bool()>& done = {});
+    // ---- scenes and widgets ----
+    Reply SceneInfo(const CommandArgs& args);
+    Reply List(const CommandArgs& args);
+    Reply Tap(const CommandArgs& args);
+    Reply Get(const CommandArgs& args);
+    Reply SliderSet(const CommandArgs& args);
+    // ---- state ----
+    Reply Pref(const CommandArgs& args);
+    Reply Static(const CommandArgs& args);
+    Reply Events(const CommandArgs& args);
+    Reply Log(const CommandArgs& args);
+    Reply Opened(const CommandArgs& args);
+    // ---- services ----
+    Reply Ads(const CommandArgs& args);
+    Reply Social(const CommandArgs& args);
+    Reply Device(const CommandArgs& args);
+    // ---- the vehicle ----
+    Reply Drive(const CommandArgs& args);
+    Reply AutopilotSwitch(const CommandArgs& args);
+    Reply Teleport(const CommandArgs& args);
+    Reply Quit(const CommandArgs& args);
+
+    platform::VehicleController* FindVehicle();
+
+    platform::Engine& engine_;
+    bool quit_ = false;
+};
+
+// Reads commands from `in` until its end or "quit" and writes one answer line per command to
+// `out`, flushed after each. Lines longer than the limit are refused without being kept.
+void RunAutomationLoop(Automation& automation, std::istream& in, std::ostream& out);
+
+}  // namespace stunt::app

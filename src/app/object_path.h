@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace stunt::platform {
+class Engine;
+class GameObject;
+}  // namespace stunt::platform
+
+namespace stunt::app {
+
+// Finds an object of the loaded scenes the way a script names it:
+//  - "Canvas/Panel/PlayButton": names from a root object down, the active scene's roots before
+//    the persistent scene's (a leading '/' is allowed); inactive objects are found too;
+//  - "PlayButton": the first object of that name, active ones before inactive ones.
+// Nullptr when nothing matches.
+platform::GameObject* ResolveObjectPath(platform::Engine& engine, std::string_view path);
+
+// The slash-separated names from the object's root down to it.
+std::string ObjectPath(const platform::GameObject& object);
+
+}  // namespace stunt::app
