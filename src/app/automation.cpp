@@ -167,9 +167,10 @@ Automation::Reply Automation::Tap(const CommandArgs& args) {
     if (!button) return Fail("tap: " + Shown(path) + " has no button");
     if (!object->activeInHierarchy()) return Fail("tap: " + Shown(path) + " is not active");
     if (!button->interactable) return Fail("tap: " + Shown(path) + " is not interactable");
-    if (!button->Press()) return Fail("tap: " + Shown(path) + " is disabled");
+    // Read first: what the click does may take the button away.
     Reply reply = Ok();
     reply["path"] = ObjectPath(*object);
+    if (!button->Press()) return Fail("tap: " + Shown(path) + " is disabled");
     return reply;
 }
 
@@ -224,10 +225,12 @@ Automation::Reply Automation::SliderSet(const CommandArgs& args) {
     if (!slider) return Fail("slider: " + Shown(path) + " has no slider");
     if (!slider->isActiveAndEnabled()) return Fail("slider: " + Shown(path) + " is not active");
     if (!slider->interactable) return Fail("slider: " + Shown(path) + " is not interactable");
-    slider->SetValue(static_cast<float>(*value));
     Reply reply = Ok();
     reply["path"] = ObjectPath(*object);
-    reply["value"] = Num(slider->value());
+    // The value-changed list may take the slider away.
+    platform::Ref<platform::Slider> still(*slider);
+    slider->SetValue(static_cast<float>(*value));
+    reply["value"] = still ? json(Num(still->value())) : json(nullptr);
     return reply;
 }
 
