@@ -24,23 +24,23 @@ GameplayFixture::Options Level(int mode, int level) {
 }
 
 // A completed level with its result panel up.
-class Complete : public ::testing::Test {
+class CompleteScreen : public ::testing::Test {
   protected:
-    explicit Complete(GameplayFixture::Options options = {}) : s(options) {
+    explicit CompleteScreen(GameplayFixture::Options options = {}) : s(options) {
         s.game.StartRun();
         s.Complete();
     }
     LevelCompleteFixture s;
 };
 
-TEST_F(Complete, TheResultPanelComesFirst) {
+TEST_F(CompleteScreen, TheResultPanelComesFirst) {
     EXPECT_TRUE(s.completeScreen().activeSelf());
     EXPECT_FALSE(s.buttons().activeSelf());
     EXPECT_FALSE(s.rateUsScreen().activeSelf());
     EXPECT_FALSE(s.doubleReward().activeSelf());
 }
 
-TEST(LevelComplete, WithoutAReadyVideoTheButtonsFollowAtOnceWithAnInterstitial) {
+TEST(LevelCompleteScreen, WithoutAReadyVideoTheButtonsFollowAtOnceWithAnInterstitial) {
     for (bool started : {false, true}) {
         LevelCompleteFixture s;
         PluginsInitialization::isPluginInitialized = started;
@@ -56,7 +56,7 @@ TEST(LevelComplete, WithoutAReadyVideoTheButtonsFollowAtOnceWithAnInterstitial) 
     }
 }
 
-TEST_F(Complete, AReadyVideoOffersTheDoubleRewardASecondLater) {
+TEST_F(CompleteScreen, AReadyVideoOffersTheDoubleRewardASecondLater) {
     PluginsInitialization::isPluginInitialized = true;
     s.ads().SetRewardedAvailable(5, true);
     const int cash = DataStorage::Cash();
@@ -77,7 +77,7 @@ TEST_F(Complete, AReadyVideoOffersTheDoubleRewardASecondLater) {
     EXPECT_EQ(s.ads().Count(Op::ShowInterstitial), 0);
 }
 
-TEST_F(Complete, DecliningTheDoubleRewardShowsTheInterstitialAndTheButtons) {
+TEST_F(CompleteScreen, DecliningTheDoubleRewardShowsTheInterstitialAndTheButtons) {
     PluginsInitialization::isPluginInitialized = true;
     s.ads().SetRewardedAvailable(5, true);
     const int cash = DataStorage::Cash();
@@ -96,7 +96,7 @@ TEST_F(Complete, DecliningTheDoubleRewardShowsTheInterstitialAndTheButtons) {
 }
 
 // Whether the rate-us popup stands between a button and its scene.
-TEST(LevelComplete, TheRatingIsAskedAtIndicesEightAndTwelveUntilTheGameIsRated) {
+TEST(LevelCompleteScreen, TheRatingIsAskedAtIndicesEightAndTwelveUntilTheGameIsRated) {
     struct Case {
         int mode, level, rating;
         bool asked;
@@ -116,7 +116,7 @@ TEST(LevelComplete, TheRatingIsAskedAtIndicesEightAndTwelveUntilTheGameIsRated) 
     }
 }
 
-TEST(LevelComplete, EachButtonLeavesThroughTheControllersNavigation) {
+TEST(LevelCompleteScreen, EachButtonLeavesThroughTheControllersNavigation) {
     struct Case {
         const char* button;
         const char* scene;
@@ -139,7 +139,7 @@ TEST(LevelComplete, EachButtonLeavesThroughTheControllersNavigation) {
 // A mirrored object kept across scene loads goes before the level is left, even when the
 // mirror is switched off (it then removes nothing itself); an unknown button leaves neither the
 // scene nor the object.
-TEST(LevelComplete, LeavingDestroysTheMirroredTargetFirst) {
+TEST(LevelCompleteScreen, LeavingDestroysTheMirroredTargetFirst) {
     for (const char* button : {"Home", "Cancel"}) {
         LevelCompleteFixture s;
         platform::GameObject& kept = s.game.f.Create("Kept");

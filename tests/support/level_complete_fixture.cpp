@@ -1,8 +1,11 @@
 #include "support/level_complete_fixture.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "ads/rewarded_video.h"
+#include "menus/scene_order.h"
 #include "platform/widgets.h"
 #include "presentation/resume_time.h"
 
@@ -24,9 +27,9 @@ GameObject& Hidden(GameObject& object) {
 
 LevelCompleteFixture::LevelCompleteFixture(GameplayFixture::Options options) : game(options) {
     std::vector<platform::SceneEntry> scenes;
-    for (const char* name : {"Boot", "Loading", "MainMenu", "ModeSelection", "EnvSelection",
-                             "VehicleSelection", "Selection", "GamePlay"}) {
-        scenes.push_back({name, [name](platform::Scene& s) { s.CreateObject(name); }});
+    for (std::string_view name : game::SceneOrder::Names()) {
+        scenes.push_back(
+            {std::string(name), [name](platform::Scene& s) { s.CreateObject(std::string(name)); }});
     }
     engine().SetBuildList(std::move(scenes));
 

@@ -8,8 +8,8 @@
 
 namespace stunt::testing {
 
-// The gameplay scene with what its way out needs: a build list of the game's scenes in their
-// order (each an empty scene with a marker object named after it), the resume countdown
+// The gameplay scene with what its way out needs: the game's build list of scenes (each an
+// empty scene with a marker object named after it), the resume countdown
 // (3 s of real time, ending in ActualResume), the level-complete screen's panels and button row
 // with the doubled-reward video (placement 5), and the rate-us dialog with five stars. The
 // scene events that open the double reward are the test's to call.
