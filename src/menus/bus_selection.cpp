@@ -81,10 +81,10 @@ specification BusSelection::SpecOf(int vehicle) const {
 void BusSelection::Update() {
     up = DataStorage::UpgradeStatus(bus_select) != 0 ? kUpgradeBonus : 0;
     float t = std::clamp(engine().time().deltaTime() * kBarSpeed, 0.0f, 1.0f);
-    specification spec = SpecOf(bus_select);
-    SetSliderTowards(speed, spec.speed, up, t);
-    SetSliderTowards(Power, spec.Power, up, t);
-    SetSliderTowards(chargeCap, spec.ChargeCapacity, up, t);
+    specification stats = SpecOf(bus_select);
+    SetSliderTowards(speed, stats.speed, up, t);
+    SetSliderTowards(Power, stats.Power, up, t);
+    SetSliderTowards(chargeCap, stats.ChargeCapacity, up, t);
     MoveCamera();
 }
 
