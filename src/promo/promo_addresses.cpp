@@ -2,27 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "platform/web_address.h"
+
 namespace stunt::game {
 namespace {
 
 bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool IsHttpAddress(std::string_view url) {
-    std::string_view rest;
-    if (url.starts_with("https://")) {
-        rest = url.substr(8);
-    } else if (url.starts_with("http://")) {
-        rest = url.substr(7);
-    } else {
-        return false;
-    }
-    if (rest.empty() || rest.front() == '/') return false;  // no host
-    for (char c : url) {
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
-    }
-    return true;
 }
 
 std::string Checked(const platform::Settings& settings, platform::Log& log, std::string_view key,
@@ -41,7 +27,7 @@ std::string PromoAddresses::ServerBase(const platform::Settings& settings, platf
     return Checked(
         settings, log, kServerKey, kDefaultServer,
         [](std::string_view url) {
-            return IsHttpAddress(url) && url.ends_with('/') &&
+            return platform::IsWebAddress(url) && url.ends_with('/') &&
                    url.find_first_of("?#") == std::string_view::npos;
         },
         "an http(s) address ending in \"/\" without query");
@@ -51,7 +37,7 @@ std::string PromoAddresses::StorePage(const platform::Settings& settings, platfo
     return Checked(
         settings, log, kStorePageKey, kDefaultStorePage,
         [](std::string_view url) {
-            return IsHttpAddress(url) && url.ends_with("?id=") &&
+            return platform::IsWebAddress(url) && url.ends_with("?id=") &&
                    url.find('#') == std::string_view::npos;
         },
         "an http(s) address ending in \"?id=\"");
