@@ -193,20 +193,21 @@ void DataStorage::OnCashMilestoneAnswered(bool success) {
         return;
     }
     SetInt(kCashAchievement, 1);
+    ReportMilestoneScore();
+}
+
+void DataStorage::ReportMilestoneScore() {
     platform::Engine& engine = platform::Engine::Current();
     platform::Social* social = engine.social();
     if (!social) {
         engine.log().Info("No social service: the milestone score is not reported");
         return;
     }
-    social->ReportScore(kMilestoneScore, SocialIdentifiers::Leaderboard(),
-                        &DataStorage::OnCashScoreAnswered);
-}
-
-void DataStorage::OnCashScoreAnswered(bool success) {
-    if (!success) return;
-    platform::Engine::Current().log().Info("SuccessScoreLeaderBoard");
-    XP(SaturatingAdd(XP(), kMilestoneScore));
+    social->ReportScore(kMilestoneScore, SocialIdentifiers::Leaderboard(), [](bool success) {
+        if (!success) return;
+        platform::Engine::Current().log().Info("SuccessScoreLeaderBoard");
+        XP(SaturatingAdd(XP(), kMilestoneScore));
+    });
 }
 
 void DataStorage::ResetStaticsForTests() {

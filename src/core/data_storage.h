@@ -41,6 +41,9 @@ class DataStorage : public platform::Component {
     static constexpr std::int32_t kCashMilestone = 500000;
     // XP granted when the social service accepts a milestone score.
     static constexpr std::int32_t kMilestoneScore = 1000;
+    // The score step shared by the milestones: reports kMilestoneScore to the leaderboard and,
+    // once accepted, writes "SuccessScoreLeaderBoard" and adds the score to "XP".
+    static void ReportMilestoneScore();
 
     static platform::Ref<DataStorage> instance;
     static int current_level;
@@ -104,7 +107,6 @@ class DataStorage : public platform::Component {
   private:
     static void ReportCashMilestone();
     static void OnCashMilestoneAnswered(bool success);
-    static void OnCashScoreAnswered(bool success);
 
     static MilestoneReport cash_milestone_;
 };

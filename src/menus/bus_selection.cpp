@@ -165,19 +165,8 @@ void BusSelection::ReportAllVehicles() {
 }
 
 void BusSelection::OnAllVehiclesAnswered(bool success) {
-    platform::Engine& engine = platform::Engine::Current();
-    engine.preferences().SetInt(kAllVehiclesAchievement, success ? 1 : 0);
-    if (!success) return;
-    if (platform::Social* social = engine.social()) {
-        social->ReportScore(kMilestoneScore, SocialIdentifiers::Leaderboard(),
-                            &BusSelection::OnAllVehiclesScoreAnswered);
-    }
-}
-
-void BusSelection::OnAllVehiclesScoreAnswered(bool success) {
-    if (!success) return;
-    DataStorage::XP(SaturatingAdd(DataStorage::XP(), kMilestoneScore));
-    platform::Engine::Current().log().Info("SuccessScoreLeaderBoard");
+    platform::Engine::Current().preferences().SetInt(kAllVehiclesAchievement, success ? 1 : 0);
+    if (success) DataStorage::ReportMilestoneScore();
 }
 
 void BusSelection::ControlsHandling(std::string_view name) {

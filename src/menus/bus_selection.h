@@ -20,7 +20,6 @@ class BusSelection : public platform::Component {
     using Object = platform::Ref<platform::GameObject>;
 
     static constexpr int kAllVehicles = 10;       // vehicle numbers the milestone counts
-    static constexpr int kMilestoneScore = 1000;  // score reported, and XP granted, once accepted
     static constexpr int kRewardCash = 1000;      // paid by the screen's rewarded video
     static constexpr int kUpgradeBonus = 10;      // stat bonus of an upgraded vehicle
     static constexpr float kBarSpeed = 5.0f;      // fraction of the distance per second
@@ -76,7 +75,6 @@ class BusSelection : public platform::Component {
 
     static void ReportAllVehicles();
     static void OnAllVehiclesAnswered(bool success);
-    static void OnAllVehiclesScoreAnswered(bool success);
 
     // One report in flight: the screen rebuilds on every change, and each rebuild qualifies.
     static MilestoneReport all_vehicles_milestone_;
