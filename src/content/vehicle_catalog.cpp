@@ -1,0 +1,421 @@
+#include "content/vehicle_catalog.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "content/content_paths.h"
+#include "levelrun/vehicle_controller.h"
+#include "platform/audio_source.h"
+#include "platform/collider.h"
+#include "platform/material.h"
+#include "platform/renderer.h"
+#include "presentation/glow_brake_light.h"
+
+namespace stunt::content {
+namespace {
+
+using nlohmann::json;
+using platform::Vec3;
+
+constexpr int kMaxPrice = 10'000'000;
+// Stats leave room for the upgrade bonus within one full bar.
+constexpr int kMaxStat = 90;
+
+// Reads one vehicle's fields; the first problem found is kept with the field's path.
+class Reader {
+  public:
+    explicit Reader(std::string where) : where_(std::move(where)) {}
+
+    bool failed() const { return !error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    void Fail(const std::string& field, const std::string& why) {
+        if (error_.empty()) error_ = where_ + "." + field + ": " + why;
+    }
+
+    const json* Member(const json& object, const std::string& field, bool required = true) {
+        auto it = object.find(field);
+        if (it == object.end()) {
+            if (required) Fail(field, "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    std::optional<int> Int(const json& object, const std::string& field, int lo, int hi) {
+        const json* value = Member(object, field);
+        if (!value) return std::nullopt;
+        if (!value->is_number_integer()) {
+            Fail(field, "must be a whole number");
+            return std::nullopt;
+        }
+        // Read wide so that a huge value is refused instead of wrapping.
+        const std::int64_t v =
+            value->is_number_unsigned()
+                ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                      value->get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()))
+                : value->get<std::int64_t>();
+        if (v < lo || v > hi) {
+            Fail(field, "must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+            return std::nullopt;
+        }
+        return static_cast<int>(v);
+    }
+
+    std::optional<float> Float(const json& value, const std::string& field) {
+        if (!value.is_number()) {
+            Fail(field, "must be a number");
+            return std::nullopt;
+        }
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 1e7) {
+            Fail(field, "is out of range");
+            return std::nullopt;
+        }
+        return static_cast<float>(d);
+    }
+
+    std::optional<Vec3> Vector(const json& value, const std::string& field) {
+        if (!value.is_array() || value.size() != 3) {
+            Fail(field, "must be a list of three numbers");
+            return std::nullopt;
+        }
+        Vec3 v;
+        float* parts[] = {&v.x, &v.y, &v.z};
+        for (std::size_t i = 0; i < 3; ++i) {
+            auto f = Float(value[i], field + "[" + std::to_string(i) + "]");
+            if (!f) return std::nullopt;
+            *parts[i] = *f;
+        }
+        return v;
+    }
+
+    std::optional<Vec3> Vector(const json& object, const std::string& field, bool required) {
+        const json* value = Member(object, field, required);
+        return value ? Vector(*value, field) : std::nullopt;
+    }
+
+  private:
+    std::string where_;
+    std::string error_;
+};
+
+struct TuningField {
+    const char* name;
+    float platform::VehicleTuning::*number;
+    Vec3 platform::VehicleTuning::*vector;
+};
+
+// Every key a vehicle's "tuning" may hold; an unknown key is a typo, refused.
+const TuningField kTuningFields[] = {
+    {"mass", &platform::VehicleTuning::mass, nullptr},
+    {"chassisSize", nullptr, &platform::VehicleTuning::chassisSize},
+    {"chassisCenter", nullptr, &platform::VehicleTuning::chassisCenter},
+    {"centerOfMass", nullptr, &platform::VehicleTuning::centerOfMass},
+    {"engineForce", &platform::VehicleTuning::engineForce, nullptr},
+    {"reverseForce", &platform::VehicleTuning::reverseForce, nullptr},
+    {"brakeForce", &platform::VehicleTuning::brakeForce, nullptr},
+    {"handbrakeForce", &platform::VehicleTuning::handbrakeForce, nullptr},
+    {"topSpeed", &platform::VehicleTuning::topSpeed, nullptr},
+    {"reverseTopSpeed", &platform::VehicleTuning::reverseTopSpeed, nullptr},
+    {"engineStartDelay", &platform::VehicleTuning::engineStartDelay, nullptr},
+    {"maxSteerAngle", &platform::VehicleTuning::maxSteerAngle, nullptr},
+    {"steerAngleAtTopSpeed", &platform::VehicleTuning::steerAngleAtTopSpeed, nullptr},
+    {"steerSpeed", &platform::VehicleTuning::steerSpeed, nullptr},
+    {"wheelRadius", &platform::VehicleTuning::wheelRadius, nullptr},
+    {"axleFront", &platform::VehicleTuning::axleFront, nullptr},
+    {"axleRear", &platform::VehicleTuning::axleRear, nullptr},
+    {"halfTrack", &platform::VehicleTuning::halfTrack, nullptr},
+    {"wheelHeight", &platform::VehicleTuning::wheelHeight, nullptr},
+    {"suspensionRestLength", &platform::VehicleTuning::suspensionRestLength, nullptr},
+    {"suspensionStiffness", &platform::VehicleTuning::suspensionStiffness, nullptr},
+    {"dampingCompression", &platform::VehicleTuning::dampingCompression, nullptr},
+    {"dampingRelaxation", &platform::VehicleTuning::dampingRelaxation, nullptr},
+    {"maxSuspensionTravel", &platform::VehicleTuning::maxSuspensionTravel, nullptr},
+    {"grip", &platform::VehicleTuning::grip, nullptr},
+    {"rollInfluence", &platform::VehicleTuning::rollInfluence, nullptr},
+};
+
+// Which wheels the engine drives: "front", "rear" or "all".
+void ReadDrive(Reader& r, const json& drive, platform::VehicleTuning& out) {
+    const std::string name = drive.is_string() ? drive.get<std::string>() : "";
+    if (name == "front")
+        out.drive = platform::DriveType::FrontWheels;
+    else if (name == "rear")
+        out.drive = platform::DriveType::RearWheels;
+    else if (name == "all")
+        out.drive = platform::DriveType::AllWheels;
+    else
+        r.Fail("tuning.drive", "must be \"front\", \"rear\" or \"all\"");
+}
+
+void ReadTuning(Reader& r, const json& tuning, platform::VehicleTuning& out) {
+    if (!tuning.is_object()) return r.Fail("tuning", "must be an object");
+    for (const auto& [key, value] : tuning.items()) {
+        if (key == "drive") {
+            ReadDrive(r, value, out);
+            if (r.failed()) return;
+            continue;
+        }
+        const TuningField* field = nullptr;
+        for (const TuningField& f : kTuningFields)
+            if (key == f.name) field = &f;
+        const std::string path = "tuning." + key;
+        if (!field) return r.Fail(path, "is not a tuning value");
+        if (field->number) {
+            if (auto f = r.Float(value, path)) out.*(field->number) = *f;
+        } else if (auto v = r.Vector(value, path)) {
+            out.*(field->vector) = *v;
+        }
+        if (r.failed()) return;
+    }
+    if (std::string problem = out.Problem(); !problem.empty()) r.Fail("tuning", problem);
+}
+
+std::optional<VehicleEntry> ReadVehicle(Reader& r, const json& v, int index) {
+    if (!v.is_object()) {
+        r.Fail("", "must be an object");
+        return std::nullopt;
+    }
+    VehicleEntry e;
+    if (auto n = r.Int(v, "number", 0, VehicleCatalogLoader::kVehicleCount - 1)) {
+        if (*n != index) r.Fail("number", "must be " + std::to_string(index) + " (list order)");
+        e.number = *n;
+    }
+    if (const json* name = r.Member(v, "name")) {
+        if (!name->is_string() || name->get<std::string>().empty() ||
+            name->get<std::string>().size() > 64)
+            r.Fail("name", "must be a text of 1 to 64 characters");
+        else
+            e.name = name->get<std::string>();
+    }
+    if (auto p = r.Int(v, "price", 0, kMaxPrice)) e.price = *p;
+    if (const json* owned = r.Member(v, "ownedAtStart")) {
+        if (!owned->is_boolean())
+            r.Fail("ownedAtStart", "must be true or false");
+        else
+            e.ownedAtStart = owned->get<bool>();
+    }
+    if (const json* stats = r.Member(v, "stats")) {
+        if (!stats->is_object()) {
+            r.Fail("stats", "must be an object");
+        } else {
+            if (auto s = r.Int(*stats, "speed", 0, kMaxStat)) e.spec.speed = *s;
+            if (auto s = r.Int(*stats, "Power", 0, kMaxStat)) e.spec.Power = *s;
+            if (auto s = r.Int(*stats, "ChargeCapacity", 0, kMaxStat)) e.spec.ChargeCapacity = *s;
+        }
+    }
+    if (auto u = r.Int(v, "UpgradePrice", 0, kMaxPrice)) e.spec.UpgradePrice = *u;
+    if (auto c = r.Vector(v, "color", true)) {
+        if (c->x < 0 || c->x > 1 || c->y < 0 || c->y > 1 || c->z < 0 || c->z > 1)
+            r.Fail("color", "parts must be between 0 and 1");
+        e.color = {c->x, c->y, c->z, 1};
+    }
+    if (const json* view = r.Member(v, "viewpoint")) {
+        if (!view->is_object()) {
+            r.Fail("viewpoint", "must be an object");
+        } else {
+            if (auto p = r.Vector(*view, "position", true)) e.viewpoint.position = *p;
+            if (auto a = r.Vector(*view, "rotation", true)) e.viewpoint.eulerAngles = *a;
+        }
+    }
+    if (const json* tuning = r.Member(v, "tuning")) ReadTuning(r, *tuning, e.tuning);
+    if (r.failed()) return std::nullopt;
+    return e;
+}
+
+platform::TexturePtr PaintTexture(const std::string& name, const platform::Color& color) {
+    // A body colour with a pale stripe along the middle: enough to tell vehicles apart.
+    auto texture = std::make_shared<platform::Texture>();
+    texture->name = name;
+    texture->width = 16;
+    texture->height = 16;
+    texture->pixels.resize(16 * 16 * 4);
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
+    for (int y = 0; y < 16; ++y) {
+        const bool stripe = y >= 6 && y < 10;
+        for (int x = 0; x < 16; ++x) {
+            std::uint8_t* p = &texture->pixels[static_cast<std::size_t>((y * 16 + x) * 4)];
+            p[0] = stripe ? byte(0.5f + color.r * 0.5f) : byte(color.r);
+            p[1] = stripe ? byte(0.5f + color.g * 0.5f) : byte(color.g);
+            p[2] = stripe ? byte(0.5f + color.b * 0.5f) : byte(color.b);
+            p[3] = 255;
+        }
+    }
+    return texture;
+}
+
+}  // namespace
+
+const VehicleEntry* VehicleCatalog::Find(int number) const {
+    for (const VehicleEntry& e : vehicles)
+        if (e.number == number) return &e;
+    return nullptr;
+}
+
+std::vector<platform::VehicleTuning> VehicleCatalog::Tunings() const {
+    std::vector<platform::VehicleTuning> out;
+    out.reserve(vehicles.size());
+    for (const VehicleEntry& e : vehicles)
+        out.push_back(e.tuning);
+    return out;
+}
+
+VehicleCatalog VehicleCatalogLoader::LoadDefault() {
+    return Load(ContentDirectory() / "vehicles.json");
+}
+
+VehicleCatalog VehicleCatalogLoader::Load(const std::filesystem::path& file) {
+    VehicleCatalog refused;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        refused.error = file.string() + ": cannot be read (" + ec.message() + ")";
+        return refused;
+    }
+    if (size > kMaxFileBytes) {
+        refused.error = file.string() + ": larger than " + std::to_string(kMaxFileBytes) + " bytes";
+        return refused;
+    }
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!in && !in.eof()) {
+        refused.error = file.string() + ": cannot be read";
+        return refused;
+    }
+    return Parse(text.str(), file.string());
+}
+
+VehicleCatalog VehicleCatalogLoader::Parse(std::string_view text, std::string_view file) {
+    VehicleCatalog catalog;
+    const std::string source(file);
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::exception& e) {
+        // Kept inside the loader: a broken file is a refusal, not a crash.
+        catalog.error = source + ": not valid JSON (" + e.what() + ")";
+        return catalog;
+    }
+    auto it = root.is_object() ? root.find("vehicles") : root.end();
+    if (!root.is_object() || it == root.end() || !it->is_array()) {
+        catalog.error = source + ": \"vehicles\" must be a list";
+        return catalog;
+    }
+    if (it->size() != kVehicleCount) {
+        catalog.error = source + ": \"vehicles\" must hold " + std::to_string(kVehicleCount) +
+                        " vehicles, not " + std::to_string(it->size());
+        return catalog;
+    }
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        Reader r(source + ": vehicles[" + std::to_string(i) + "]");
+        auto entry = ReadVehicle(r, (*it)[i], static_cast<int>(i));
+        if (!entry) {
+            catalog.error = r.error();
+            catalog.vehicles.clear();
+            return catalog;
+        }
+        catalog.vehicles.push_back(std::move(*entry));
+    }
+    return catalog;
+}
+
+platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
+                                   const VehicleBuildOptions& options) {
+    using platform::GameObject;
+    const platform::VehicleTuning& t = entry.tuning;
+    GameObject& root =
+        scene.CreateObject("Vehicle " + std::to_string(entry.number), options.parent);
+    root.SetTag("Player");
+
+    // The view anchors come first: the level's view buttons count them by child position.
+    const float back = t.axleRear - 4.5f;
+    const Pose anchors[kViewAnchorCount] = {
+        {{0, 2.4f, back}, {10, 0, 0}},                                     // 0 trailing view
+        {{0, 6.0f, back - 3.0f}, {30, 0, 0}},                              // 1 high behind
+        {{t.halfTrack + 3.5f, 1.6f, 0}, {5, -90, 0}},                      // 2 right side
+        {{-t.halfTrack - 3.5f, 1.6f, 0}, {5, 90, 0}},                      // 3 left side
+        {{0, 1.2f, t.axleFront + 4.0f}, {5, 180, 0}},                      // 4 from the front
+        {{0, t.chassisSize.y + 1.0f, t.axleFront}, {8, 0, 0}},             // 5 bonnet
+        {{t.halfTrack * 0.5f, t.chassisCenter.y + 0.4f, 0.2f}, {0, 0, 0}}  // 6 passenger seat
+    };
+    for (int i = 0; i < kViewAnchorCount; ++i) {
+        GameObject& anchor =
+            root.CreateChild(i == 6 ? "PassengerView" : "View" + std::to_string(i));
+        anchor.transform().SetLocalPosition(anchors[i].position);
+        anchor.transform().SetLocalEulerAngles(anchors[i].eulerAngles);
+    }
+
+    auto body_material =
+        std::make_shared<platform::Material>("VehicleBody" + std::to_string(entry.number));
+    body_material->SetMainTexture(
+        PaintTexture("vehicle_body_" + std::to_string(entry.number), entry.color));
+    body_material->SetColor(entry.color);
+    auto brake_material = std::make_shared<platform::Material>("BrakeLightMat");
+    brake_material->SetColor({0.6f, 0.05f, 0.05f, 1});
+
+    root.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
+        box.size = t.chassisSize;
+        box.center = t.chassisCenter;
+    });
+
+    GameObject& model = root.CreateChild("Model");
+    GameObject& body = model.CreateChild("Body");
+    body.transform().SetLocalPosition(t.chassisCenter);
+    body.transform().SetLocalScale(t.chassisSize);
+    body.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
+        r.shape = platform::MeshShape::Box;
+        r.SetMaterial(body_material);
+    });
+    GameObject& lights = model.CreateChild("BrakeLights");
+    lights.transform().SetLocalPosition(
+        {0, t.chassisCenter.y, t.chassisCenter.z - t.chassisSize.z * 0.5f - 0.02f});
+    lights.transform().SetLocalScale({t.chassisSize.x * 0.8f, 0.15f, 0.04f});
+    lights.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
+        r.shape = platform::MeshShape::Box;
+        r.castShadows = false;
+        r.SetMaterial(brake_material);
+    });
+
+    std::array<platform::Ref<GameObject>, 4> wheels;
+    const char* wheel_names[4] = {"wheelModels FL", "wheelModels FR", "wheelModels RL",
+                                  "wheelModels RR"};
+    const auto setups = t.Wheels();
+    for (std::size_t i = 0; i < 4; ++i) {
+        GameObject& wheel = model.CreateChild(wheel_names[i]);
+        // At rest the wheel hangs its rest length below where the suspension meets the body.
+        Vec3 at = setups[i].connection;
+        at.y -= t.suspensionRestLength;
+        wheel.transform().SetLocalPosition(at);
+        wheel.transform().SetLocalScale({0.3f, t.wheelRadius * 2, t.wheelRadius * 2});
+        wheel.AddComponent<platform::Renderer>(
+            [](platform::Renderer& r) { r.shape = platform::MeshShape::Cylinder; });
+        wheels[i] = wheel;
+    }
+
+    if (options.drivable) {
+        root.AddComponent<platform::AudioSource>([](platform::AudioSource& a) { a.loop = true; });
+        auto& controller =
+            root.AddComponent<game::VehicleController>([&](game::VehicleController& c) {
+                c.tuning = t;
+                c.wheelModels = wheels;
+            });
+        root.AddComponent<game::GlowBrakeLight>([&](game::GlowBrakeLight& g) {
+            g.BrakeLightMat = brake_material;
+            g.Vehicle = platform::Ref<platform::VehicleController>(controller);
+        });
+    }
+    return root;
+}
+
+}  // namespace stunt::content

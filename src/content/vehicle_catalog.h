@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "menus/specification.h"
+#include "platform/game_object.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+#include "platform/transform.h"
+#include "platform/vehicle_tuning.h"
+
+namespace stunt::content {
+
+// A position and Euler angles in degrees.
+struct Pose {
+    platform::Vec3 position;
+    platform::Vec3 eulerAngles;
+};
+
+// One vehicle of content/vehicles.json.
+struct VehicleEntry {
+    int number = 0;  // the vehicle number the saved progress uses
+    std::string name;
+    int price = 0;  // cash
+    bool ownedAtStart = false;
+    game::specification spec;  // stats and upgrade price for the selection screen
+    platform::VehicleTuning tuning;
+    platform::Color color;  // body paint of the generated picture
+    // Camera pose of the selection screen, relative to the vehicle's stand.
+    Pose viewpoint;
+};
+
+struct VehicleCatalog {
+    std::vector<VehicleEntry> vehicles;  // by vehicle number
+    std::string error;                   // why the file was refused; empty when loaded
+
+    bool ok() const { return error.empty(); }
+    const VehicleEntry* Find(int number) const;
+    // The tuning per vehicle number.
+    std::vector<platform::VehicleTuning> Tunings() const;
+};
+
+class VehicleCatalogLoader {
+  public:
+    static constexpr int kVehicleCount = 10;
+    static constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
+
+    // content/vehicles.json of the content directory.
+    static VehicleCatalog LoadDefault();
+    static VehicleCatalog Load(const std::filesystem::path& file);
+    // `file` names the source in messages.
+    static VehicleCatalog Parse(std::string_view text, std::string_view file);
+};
+
+// Number of view anchors a built vehicle carries as its first children.
+inline constexpr int kViewAnchorCount = 7;
+
+struct VehicleBuildOptions {
+    platform::Transform* parent = nullptr;
+    // A drivable vehicle gets the level run's vehicle controller and brake-light glow; a
+    // showroom vehicle only its looks and colliders.
+    bool drivable = true;
+};
+
+// Builds a vehicle as the level run and the camera views expect it: the object "Vehicle <n>"
+// tagged "Player" whose first children are the view anchors (view 0 trails, 6 is the
+// passenger seat), then "Model" with the body, brake lights and four wheel models.
+platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
+                                   const VehicleBuildOptions& options = {});
+
+}  // namespace stunt::content
