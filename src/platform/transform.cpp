@@ -12,7 +12,7 @@ Vec3 Transform::position() const {
 }
 
 void Transform::SetPosition(const Vec3& world) {
-    local_position_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -23,6 +23,7 @@ Quat Transform::rotation() const {
 void Transform::SetRotation(const Quat& world) {
     Quat q = world.Normalized();
     local_rotation_ = parent_ ? (parent_->rotation().Inverse() * q).Normalized() : q;
+    Changed();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& world_position, const Quat& world_rotation) {
@@ -74,6 +75,8 @@ bool Transform::SetParent(Transform* parent, bool keep_world) {
                         safe_div(world_scale.y, parent_scale.y),
                         safe_div(world_scale.z, parent_scale.z)};
     }
+    if (watched_below_ && parent_) parent_->MarkWatchedUpwards();
+    Changed();
     owner_->OnParentChanged();
     return true;
 }
@@ -132,6 +135,42 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
         if (t == &ancestor) return true;
     }
     return false;
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+    for (TransformWatcher* w = watchers_; w; w = w->next_watcher_) {
+        if (w == &watcher) return;
+    }
+    watcher.next_watcher_ = watchers_;
+    watchers_ = &watcher;
+    MarkWatchedUpwards();
+}
+
+void Transform::Unwatch(TransformWatcher& watcher) {
+    for (TransformWatcher** link = &watchers_; *link; link = &(*link)->next_watcher_) {
+        if (*link == &watcher) {
+            *link = watcher.next_watcher_;
+            watcher.next_watcher_ = nullptr;
+            return;
+        }
+    }
+}
+
+void Transform::MarkWatchedUpwards() {
+    for (Transform* t = this; t && !t->watched_below_; t = t->parent_)
+        t->watched_below_ = true;
+}
+
+void Transform::NotifySubtree() {
+    // A watcher may unwatch itself from inside its call: read the next link first.
+    for (TransformWatcher* w = watchers_; w;) {
+        TransformWatcher* next = w->next_watcher_;
+        w->OnTransformChanged(*this);
+        w = next;
+    }
+    for (Transform* child : children_) {
+        if (child->watched_below_) child->NotifySubtree();
+    }
 }
 
 }  // namespace stunt::platform

@@ -9,6 +9,24 @@
 namespace stunt::platform {
 
 class GameObject;
+class Transform;
+
+// Told when a transform's world pose may have changed: a write to its local values, its parent,
+// or to any transform above it. Lets a system that mirrors many poses (the physics world's
+// static volumes) visit only the ones that moved instead of comparing all of them every step.
+// The call comes at the write itself; keep it cheap (note the change, act on it later).
+class TransformWatcher {
+  public:
+    virtual void OnTransformChanged(Transform& changed) = 0;
+
+  protected:
+    TransformWatcher() = default;
+    ~TransformWatcher() = default;
+
+  private:
+    friend class Transform;
+    TransformWatcher* next_watcher_ = nullptr;
+};
 
 // Position, rotation and scale of a game object relative to its parent, and its place in the
 // hierarchy. World values are computed from the parents on demand.
@@ -21,11 +39,20 @@ class Transform {
     GameObject& gameObject() const { return *owner_; }
 
     const Vec3& localPosition() const { return local_position_; }
-    void SetLocalPosition(const Vec3& p) { local_position_ = p; }
+    void SetLocalPosition(const Vec3& p) {
+        local_position_ = p;
+        Changed();
+    }
     const Quat& localRotation() const { return local_rotation_; }
-    void SetLocalRotation(const Quat& q) { local_rotation_ = q.Normalized(); }
+    void SetLocalRotation(const Quat& q) {
+        local_rotation_ = q.Normalized();
+        Changed();
+    }
     const Vec3& localScale() const { return local_scale_; }
-    void SetLocalScale(const Vec3& s) { local_scale_ = s; }
+    void SetLocalScale(const Vec3& s) {
+        local_scale_ = s;
+        Changed();
+    }
     Vec3 localEulerAngles() const { return local_rotation_.EulerAngles(); }
     void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(Quat::Euler(degrees)); }
 
@@ -66,12 +93,25 @@ class Transform {
     Transform& root();
     bool IsChildOf(const Transform& ancestor) const;
 
+    // Change notification: the watcher hears of every later write that can move this
+    // transform's world pose (its own, a parent's, a re-parenting), until unwatched. A watcher
+    // must be unwatched before it or this transform goes away. Several may watch one transform.
+    void Watch(TransformWatcher& watcher);
+    void Unwatch(TransformWatcher& watcher);
+
   private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;
 
     void DetachFromParent();
+    // Tells the watchers of this transform and of its descendants; a no-op (one test) where no
+    // watcher sits at or below it.
+    void Changed() {
+        if (watched_below_) NotifySubtree();
+    }
+    void NotifySubtree();
+    void MarkWatchedUpwards();
 
     GameObject* owner_;
     Vec3 local_position_{};
@@ -79,6 +119,10 @@ class Transform {
     Vec3 local_scale_ = Vec3::One();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    TransformWatcher* watchers_ = nullptr;
+    // A watcher sits here or somewhere below. Set up the parent chain on Watch and on joining a
+    // parent; never cleared (a stale flag costs a walk, never a missed change).
+    bool watched_below_ = false;
 };
 
 }  // namespace stunt::platform

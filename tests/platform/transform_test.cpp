@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/event_list.h"
 #include "support/engine_fixture.h"
 
@@ -66,6 +68,96 @@ TEST(Transform, YawTurnsAboutWorldUpAfterPitch) {
     Quat pitch_down = Quat::Euler(90, 0, 0);
     ExpectNear(pitch_down * Vec3::Forward(), {0, -1, 0});
     ExpectNear(Quat::LookRotation({1, 0, 0}) * Vec3::Forward(), {1, 0, 0});
+}
+
+// Counts the changes it hears of.
+struct CountingWatcher : TransformWatcher {
+    int changes = 0;
+    void OnTransformChanged(Transform&) override { ++changes; }
+};
+
+TEST(TransformWatch, WritesAboveAWatchedTransformCountAsItsChangesAndOthersDoNot) {
+    CountingWatcher child_watch, sibling_watch;
+    EngineFixture f;
+    GameObject& root = f.Create("Root");
+    GameObject& mid = f.Create("Mid", &root);
+    GameObject& child = f.Create("Child", &mid);
+    GameObject& sibling = f.Create("Sibling", &root);
+    GameObject& elsewhere = f.Create("Elsewhere");
+    child.transform().Watch(child_watch);
+    sibling.transform().Watch(sibling_watch);
+    child.transform().Watch(child_watch);  // once is enough
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool child, sibling;  // heard of it (once or more)
+    };
+    const Case cases[] = {
+        {"an unrelated object moves",
+         [&] {
+             elsewhere.transform().SetPosition({1, 2, 3});
+         },
+         0, 0},
+        {"the child's own position",
+         [&] {
+             child.transform().SetLocalPosition({0, 1, 0});
+         },
+         1, 0},
+        {"the parent turns",
+         [&] {
+             mid.transform().SetEulerAngles({0, 30, 0});
+         },
+         1, 0},
+        {"the grandparent scales",
+         [&] {
+             root.transform().SetLocalScale({2, 2, 2});
+         },
+         1, 1},
+        {"the grandparent is translated",
+         [&] {
+             root.transform().Translate({1, 0, 0});
+         },
+         1, 1},
+        {"the sibling is re-parented", [&] { sibling.transform().SetParent(&mid.transform()); }, 0,
+         1},
+        {"its new parent moves",
+         [&] {
+             mid.transform().SetPosition({4, 0, 0});
+         },
+         1, 1},
+        {"a sibling order change", [&] { sibling.transform().SetSiblingIndex(0); }, false, false},
+    };
+    for (const Case& c : cases) {
+        child_watch.changes = sibling_watch.changes = 0;
+        c.write();
+        EXPECT_EQ(child_watch.changes > 0, c.child) << c.what;
+        EXPECT_EQ(sibling_watch.changes > 0, c.sibling) << c.what;
+    }
+
+    child.transform().Unwatch(child_watch);
+    child_watch.changes = 0;
+    root.transform().Translate({1, 0, 0});
+    EXPECT_EQ(child_watch.changes, 0) << "unwatched";
+    EXPECT_GT(sibling_watch.changes, 0);
+    sibling.transform().Unwatch(sibling_watch);
+}
+
+TEST(TransformWatch, AWatchedSubtreeMovedUnderANewParentHearsThatParentsMoves) {
+    CountingWatcher watch;
+    EngineFixture f;
+    GameObject& carrier = f.Create("Carrier");
+    GameObject& holder = f.Create("Holder");
+    GameObject& volume = f.Create("Volume", &holder);
+    volume.transform().Watch(watch);
+    carrier.transform().SetPosition({1, 0, 0});
+    EXPECT_EQ(watch.changes, 0);
+    holder.transform().SetParent(&carrier.transform(), false);
+    EXPECT_GT(watch.changes, 0) << "the world pose changed with the parent";
+    watch.changes = 0;
+    carrier.transform().SetPosition({2, 0, 0});
+    EXPECT_GT(watch.changes, 0);
+    volume.transform().Unwatch(watch);
 }
 
 TEST(EventList, RaisesInOrderAndChangesDuringARaiseApplyNextTime) {
