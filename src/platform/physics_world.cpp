@@ -154,7 +154,8 @@ bool MakeShape(const ColliderShape& in, const Vec3& scale, bool on_dynamic_body,
 }
 
 // One Bullet object: a static collider, a trigger volume, or a rigid body with its colliders.
-struct Entry {
+// Static colliders and triggers watch their transform, so a step visits only those that moved.
+struct Entry : TransformWatcher {
     enum class Kind : std::uint8_t { Fixed, Trigger, Body };
     Kind kind = Kind::Fixed;
     Collider* collider = nullptr;     // Fixed and Trigger
@@ -166,10 +167,19 @@ struct Entry {
     Vec3 offset;  // from the object's origin to the Bullet frame, in the object's rotated frame
     Vec3 last_position;
     Quat last_rotation;
-    int layer = 0;
+    // The layer the broadphase last paired this object under (refreshed by the pair filter).
+    mutable int layer = 0;
     int group = 0;
     int mask = 0;
     std::size_t slot = 0;
+    std::vector<Entry*>* moved = nullptr;  // the world's list of watched entries to re-read
+    bool queued = false;
+
+    void OnTransformChanged(Transform&) override {
+        if (queued || !moved) return;
+        queued = true;
+        moved->push_back(this);
+    }
 
     Transform* tf = nullptr;  // of the collider's or the body's object; fixed for the entry's life
     Transform& transform() const { return *tf; }
@@ -196,6 +206,10 @@ struct LayerFilter : btOverlapFilterCallback {
         const Entry* e0 = EntryOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
         const Entry* e1 = EntryOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
         if (!e0 || !e1) return true;
+        // Layers as they are now: an object whose layer changed while it had no pairs is
+        // paired under its new one, and remembers it for the step's layer check.
+        e0->layer = LayerIndex(e0->transform().gameObject().layer());
+        e1->layer = LayerIndex(e1->transform().gameObject().layer());
         return ((*matrix)[static_cast<std::size_t>(e0->layer)] >> e1->layer) & 1u;
     }
 };
@@ -320,6 +334,8 @@ struct PhysicsWorld::Impl {
     LayerFilter filter;
     std::array<std::uint32_t, kLayerCount> layer_matrix{};
     std::vector<std::unique_ptr<Entry>> fixed;  // static colliders and triggers
+    std::vector<Entry*> moved;                  // fixed entries whose transforms were written
+    std::vector<Entry*> relayered;              // scratch of the step's layer check
     std::vector<std::unique_ptr<Entry>> bodies;
     std::map<std::uint32_t, std::unique_ptr<VehicleRecord>> vehicles;
     std::uint64_t next_collider_id = 1;
@@ -352,8 +368,10 @@ struct PhysicsWorld::Impl {
     }
     ~Impl() {
         vehicles.clear();
-        for (auto& e : fixed)
+        for (auto& e : fixed) {
+            e->tf->Unwatch(*e);
             world.removeRigidBody(e->object.get());
+        }
         for (auto& e : bodies)
             world.removeRigidBody(e->object.get());
     }
@@ -398,12 +416,16 @@ struct PhysicsWorld::Impl {
         e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
         AddToWorld(e);
         e.slot = fixed.size();
+        e.moved = &moved;
+        t.Watch(e);
         fixed.push_back(std::move(owned));
         c.entry_ = &e;
         return &e;
     }
 
     void RemoveFixed(Entry& e) {
+        e.tf->Unwatch(e);
+        if (e.queued) std::erase(moved, &e);
         world.removeRigidBody(e.object.get());
         std::size_t slot = e.slot;
         if (slot + 1 != fixed.size()) {
@@ -493,10 +515,35 @@ struct PhysicsWorld::Impl {
                                                                   &dispatcher);
     }
 
+    // Only objects with broadphase pairs can hold pairs made under an old layer; the others are
+    // paired under their current layer when they next meet something.
+    void SyncFixedLayers() {
+        relayered.clear();
+        const btBroadphasePairArray& pairs =
+            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+        for (int i = 0; i < pairs.size(); ++i) {
+            for (const btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
+                const Entry* e =
+                    EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+                if (!e || e->kind == Entry::Kind::Body) continue;
+                if (LayerIndex(e->transform().gameObject().layer()) == e->layer) continue;
+                relayered.push_back(const_cast<Entry*>(e));
+            }
+        }
+        std::sort(relayered.begin(), relayered.end(), [](const Entry* x, const Entry* y) {
+            return x->collider->physicsId() < y->collider->physicsId();
+        });
+        relayered.erase(std::unique(relayered.begin(), relayered.end()), relayered.end());
+        for (Entry* e : relayered)
+            SyncLayer(*e);
+    }
+
     void SyncBeforeStep(float dt) {
-        for (auto& owned : fixed) {
-            Entry& e = *owned;
-            SyncLayer(e);
+        SyncFixedLayers();
+        // In the order the moves were made, so equal inputs give equal results.
+        for (Entry* entry : moved) {
+            Entry& e = *entry;
+            e.queued = false;
             Transform& t = *e.tf;
             Vec3 p = t.position();
             Quat q = t.rotation();
@@ -506,6 +553,7 @@ struct PhysicsWorld::Impl {
             e.object->setWorldTransform(PoseOf(e, p, q));
             world.updateSingleAabb(e.object.get());
         }
+        moved.clear();
         for (auto& owned : bodies) {
             Entry& e = *owned;
             SyncLayer(e);
