@@ -1,0 +1,788 @@
+#include "content/gameplay_scene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/rate_us_control.h"
+#include "ads/rewarded_video.h"
+#include "analytics/analytics_initialization.h"
+#include "analytics/ga_events.h"
+#include "content/content_paths.h"
+#include "content/environment_assets.h"
+#include "content/level_file.h"
+#include "content/vehicle_catalog.h"
+#include "core/data_storage.h"
+#include "levelrun/level_complete_ui.h"
+#include "levelrun/main_script.h"
+#include "platform/arc_path_follower.h"
+#include "platform/audio_source.h"
+#include "platform/autopilot.h"
+#include "platform/camera.h"
+#include "platform/chase_camera.h"
+#include "platform/collider.h"
+#include "platform/engine.h"
+#include "platform/physics_world.h"
+#include "platform/renderer.h"
+#include "platform/widgets.h"
+#include "presentation/cash_increment.h"
+#include "presentation/count_down.h"
+#include "presentation/current_level.h"
+#include "presentation/help_panel.h"
+#include "presentation/resume_time.h"
+#include "track/apply_force.h"
+#include "track/brake_zone.h"
+#include "track/check_point_controller.h"
+#include "track/crash_controller.h"
+#include "track/damage_control.h"
+#include "track/fail_controll.h"
+#include "track/finish_trigger.h"
+#include "track/help_collider.h"
+#include "track/help_things.h"
+#include "track/jump_control.h"
+#include "track/moving_ramp.h"
+#include "track/parking_controller.h"
+#include "track/parking_ui.h"
+#include "track/ramp_mover.h"
+#include "track/rb_trigger.h"
+#include "track/trigger_controll.h"
+
+namespace stunt::content {
+namespace {
+
+using game::MainScript;
+using platform::GameObject;
+using platform::Rect;
+using Object = platform::Ref<GameObject>;
+
+constexpr float kStartCountdown = 3;
+constexpr float kResumeCountdown = 3;
+constexpr int kRateStars = 5;
+// The ground point the fall volumes hang under; each level's volume sits yOffset below it.
+constexpr platform::Vec3 kGroundPoint{0, 0, 0};
+
+// ---- widgets ----
+
+GameObject& Hidden(GameObject& object) {
+    object.SetActive(false);
+    return object;
+}
+
+// Reports its opening and closing (a panel) or its clicks (a button) under its own name.
+void Track(GameObject& object) {
+    object.AddComponent<game::GAEvents>();
+}
+
+template <class W>
+W& Widget(GameObject& parent, const std::string& name, Rect rect) {
+    return parent.CreateChild(name).AddComponent<W>([&](W& w) { w.rect = rect; });
+}
+
+platform::Text& Label(GameObject& parent, const std::string& name, const std::string& text,
+                      Rect rect) {
+    auto& label = Widget<platform::Text>(parent, name, rect);
+    label.text = text;
+    return label;
+}
+
+template <class F>
+platform::Button& TextButton(GameObject& parent, const std::string& name, const std::string& text,
+                             Rect rect, F on_click) {
+    auto& button = Widget<platform::Button>(parent, name, rect);
+    button.onClick.AddListener(std::move(on_click));
+    Label(button.gameObject(), "Label", text, rect);
+    Track(button.gameObject());
+    return button;
+}
+
+// A button that calls an operation of the scene's controller.
+template <class F>
+platform::Button& ControllerButton(GameObject& parent, const std::string& name,
+                                   const std::string& text, Rect rect, F call) {
+    return TextButton(parent, name, text, rect, [call] {
+        if (MainScript* main = MainScript::Instance()) call(*main);
+    });
+}
+
+GameObject& Panel(GameObject& canvas, const std::string& name, bool shown = false) {
+    GameObject& panel = canvas.CreateChild(name);
+    panel.AddComponent<platform::Image>([](platform::Image& i) {
+        i.rect = {960, 540, 1920, 1080};
+    });
+    Track(panel);
+    if (!shown) panel.SetActive(false);
+    return panel;
+}
+
+// ---- track ----
+
+void Place(GameObject& object, const LevelPose& pose) {
+    object.transform().SetPosition(pose.position);
+    object.transform().SetEulerAngles(pose.rotation);
+}
+
+GameObject& Piece(GameObject& parent, const std::string& name, const TrackPiece& piece,
+                  const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials,
+                  const char* tag = nullptr) {
+    GameObject& o = parent.CreateChild(name);
+    Place(o, piece.pose);
+    o.transform().SetLocalScale(piece.size);  // the unit box collider scales with it
+    if (tag) o.SetTag(tag);
+    o.AddComponent<platform::BoxCollider>();
+    o.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
+        r.SetMaterial(materials[static_cast<std::size_t>(piece.material)]);
+    });
+    return o;
+}
+
+GameObject& Volume(GameObject& parent, const std::string& name, const LevelElement& e) {
+    GameObject& o = parent.CreateChild(name);
+    Place(o, e.pose);
+    o.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
+        box.size = e.size;
+        box.isTrigger = true;
+    });
+    return o;
+}
+
+GameObject& Marker(GameObject& parent, const std::string& name, const platform::Vec3& at) {
+    GameObject& o = parent.CreateChild(name);
+    o.transform().SetPosition(at);
+    return o;
+}
+
+// A scene event that shows one hint of the board.
+auto ShowHint(int hint) {
+    return [hint] {
+        if (auto* board = game::HelpThings::Instance()) board->ActivateHelp(hint);
+    };
+}
+
+struct Built {
+    Object object;
+    const LevelElement* element = nullptr;
+};
+
+class LevelBuilder {
+  public:
+    LevelBuilder(const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials,
+                 platform::AudioClipPtr ramp_sound)
+        : materials_(materials), ramp_sound_(std::move(ramp_sound)) {}
+
+    void Build(GameObject& obj, const Level& level) {
+        GameObject& track = obj.CreateChild("Track");
+        for (std::size_t i = 0; i < level.pieces.size(); ++i)
+            Piece(track, "Piece " + std::to_string(i), level.pieces[i], materials_);
+
+        built_.clear();
+        Object previous_checkpoint;
+        for (std::size_t i = 0; i < level.elements.size(); ++i) {
+            const LevelElement& e = level.elements[i];
+            GameObject& o = Element(obj, e, i);
+            built_.push_back({o, &e});
+            if (e.kind == ElementKind::Checkpoint) {
+                // The chain: passing one arms the next, which waits hidden until then.
+                if (previous_checkpoint) {
+                    previous_checkpoint->GetComponent<game::CheckPointController>()
+                        ->NextCheckPoint = o;
+                    o.SetActive(false);
+                }
+                previous_checkpoint = o;
+            }
+        }
+        for (const Built& b : built_)
+            if (b.element->kind == ElementKind::Trigger) WireTargets(*b.object, *b.element);
+    }
+
+  private:
+    GameObject& Element(GameObject& obj, const LevelElement& e, std::size_t i) {
+        const std::string n = std::to_string(i);
+        switch (e.kind) {
+            case ElementKind::Finish: {
+                GameObject& o = Volume(obj, "FinishTrigger", e);
+                o.AddComponent<game::FinishTrigger>([&](auto& f) { f.Delay = e.delay; });
+                return o;
+            }
+            case ElementKind::Fall: {
+                GameObject& o = Volume(obj, "FailControll", e);
+                o.AddComponent<game::FailControll>([&](auto& f) { f.YOffset = e.yOffset; });
+                return o;
+            }
+            case ElementKind::Checkpoint: {
+                GameObject& o = Volume(obj, "CheckPoint " + n, e);
+                GameObject& marker = o.CreateChild("Marker");
+                marker.AddComponent<platform::Renderer>(
+                    [&](platform::Renderer& r) { r.SetMaterial(materials_[0]); });
+                o.AddComponent<game::CheckPointController>();
+                return o;
+            }
+            case ElementKind::Damage: {
+                GameObject& o = obj.CreateChild("DamageControl " + n);
+                for (std::size_t k = 0; k < e.pieces.size(); ++k)
+                    Piece(o, "Obstacle " + std::to_string(k), e.pieces[k], materials_)
+                        .AddComponent<game::DamageControl>();
+                return o;
+            }
+            case ElementKind::Jump:
+                return Jump(obj, e, n);
+            case ElementKind::RampChain: {
+                GameObject& o = Volume(obj, "RampMover " + n, e);
+                std::vector<Object> ramps;
+                for (std::size_t k = 0; k < e.pieces.size(); ++k)
+                    ramps.emplace_back(&Hidden(Piece(obj, "Ramp " + n + "." + std::to_string(k),
+                                                     e.pieces[k], materials_)));
+                auto& sound = o.AddComponent<platform::AudioSource>(
+                    [&](platform::AudioSource& a) { a.clip = ramp_sound_; });
+                o.AddComponent<game::RampMover>([&](game::RampMover& m) {
+                    m.RampMoveDirect = e.rule;
+                    m.Ramps = ramps;
+                    m.RampMovementSpeed = e.glideSpeed;
+                    m.RampDistanceFromPosition = e.distance;
+                    m.audioSource = sound;
+                });
+                return o;
+            }
+            case ElementKind::Carrier: {
+                GameObject& o = Volume(obj, "movingRamp " + n, e);
+                for (std::size_t k = 0; k < e.pieces.size(); ++k)
+                    Piece(o, "Deck " + std::to_string(k), e.pieces[k], materials_);
+                // The barrier at the deck's far end; it stands only for the first seconds.
+                LevelElement wall_at = e;
+                wall_at.pose.position.y += e.size.y * 0.5f;
+                GameObject& wall = Hidden(o.CreateChild("wall"));
+                Place(wall, wall_at.pose);
+                wall.transform().SetLocalScale({e.size.x, 1, 0.3f});
+                wall.AddComponent<platform::BoxCollider>();
+                o.AddComponent<game::movingRamp>([&](game::movingRamp& m) { m.wall = wall; });
+                return o;
+            }
+            case ElementKind::BrakeZone: {
+                GameObject& o = Volume(obj, "BrakeZone " + n, e);
+                o.AddComponent<game::BrakeZone>();
+                return o;
+            }
+            case ElementKind::Blast: {
+                GameObject& o = obj.CreateChild("ApplyForce " + n);
+                Place(o, e.pose);
+                for (std::size_t k = 0; k < e.pieces.size(); ++k)
+                    Piece(obj, "Board " + n + "." + std::to_string(k), e.pieces[k], materials_,
+                          "Board");
+                o.AddComponent<game::ApplyForce>([&](game::ApplyForce& a) {
+                    a.radius = e.radius;
+                    a.power = e.power;
+                });
+                return o;
+            }
+            case ElementKind::Trigger: {
+                GameObject& o = Volume(obj, "TriggerControll " + n, e);
+                o.AddComponent<game::TriggerControll>([&](game::TriggerControll& t) {
+                    t.targetTag = e.targetTag;
+                    t.keepColliderAfterTrigger = e.keep;
+                });
+                return o;
+            }
+            case ElementKind::Loose: {
+                GameObject& o = Volume(obj, "RbTrigger " + n, e);
+                o.AddComponent<platform::Renderer>(
+                    [&](platform::Renderer& r) { r.SetMaterial(materials_[1]); });
+                o.AddComponent<game::RbTrigger>(
+                    [&](game::RbTrigger& t) { t.TargetTag = e.targetTag; });
+                return o;
+            }
+            case ElementKind::Crash: {
+                GameObject& o = obj.CreateChild("CrashController " + n);
+                Place(o, e.pose);
+                GameObject& body = o.CreateChild("body");
+                for (std::size_t k = 0; k < e.pieces.size(); ++k)
+                    Piece(body, "Part " + std::to_string(k), e.pieces[k], materials_);
+                GameObject& fire = o.CreateChild("fire");
+                for (int k = 0; k < 2; ++k)
+                    Hidden(fire.CreateChild("Flame " + std::to_string(k)));
+                o.AddComponent<game::CrashController>([&](game::CrashController& c) {
+                    c.body = body;
+                    c.fire = fire;
+                });
+                return o;
+            }
+            case ElementKind::Hint: {
+                GameObject& o = Volume(obj, "HelpCollider " + n, e);
+                o.AddComponent<game::HelpCollider>([&](auto& h) { h.NextState = e.stage; });
+                o.AddComponent<game::TriggerControll>(
+                    [&](game::TriggerControll& t) { t.OnTrigger.AddListener(ShowHint(e.hint)); });
+                return o;
+            }
+            case ElementKind::Parking: {
+                GameObject& o = Volume(obj, "ParkingController " + n, e);
+                GameObject& finish = o.CreateChild("FinishPos");
+                Place(finish, e.finishCamera);
+                o.AddComponent<game::ParkingController>([&](game::ParkingController& p) {
+                    p.angleRange = e.angleRange;
+                    p.maxDistance = e.maxDistance;
+                    p.FinishPos = finish;
+                });
+                return o;
+            }
+        }
+        return obj.CreateChild("Unknown " + n);  // unreachable: the loader knows every kind
+    }
+
+    GameObject& Jump(GameObject& obj, const LevelElement& e, const std::string& n) {
+        GameObject& o = Volume(obj, "JumpControl " + n, e);
+        // The path lives beside the volume, so that moving the take-off point moves nothing else.
+        GameObject& path = obj.CreateChild("Parabola " + n);
+        std::vector<Object> points;
+        points.emplace_back(&Marker(path, "JumpStartpos", e.arc.front()));
+        for (std::size_t k = 1; k < e.arc.size(); ++k)
+            points.emplace_back(&Marker(path, "Point " + std::to_string(k), e.arc[k]));
+        auto& follower = path.AddComponent<platform::ArcPathFollower>([&](auto& a) {
+            a.points = points;
+            a.arcHeight = e.arcHeight;
+            a.speed = e.flightSpeed;
+        });
+        GameObject& camera = Marker(o, "FixedCamPos", e.fixedCamera);
+        Object landing;
+        if (e.landing) {
+            landing = o.CreateChild("LandingPos");
+            Place(*landing, *e.landing);
+        }
+        o.AddComponent<game::JumpControl>([&](game::JumpControl& j) {
+            j.JumpStartpos = points.front();
+            j.Parabola = follower;
+            j.minSpeed = e.minSpeed;
+            j.FixedCamPos = camera;
+            j.LandingPos = landing;
+        });
+        return o;
+    }
+
+    void WireTargets(GameObject& trigger, const LevelElement& e) {
+        auto* control = trigger.GetComponent<game::TriggerControll>();
+        for (const std::string& name : e.targets) {
+            for (const Built& b : built_) {
+                if (b.element->name != name) continue;
+                Object target = b.object;
+                if (b.element->kind == ElementKind::Crash) {
+                    control->OnTrigger.AddListener([target] {
+                        if (target)
+                            if (auto* c = target->GetComponent<game::CrashController>()) c->Crash();
+                    });
+                } else if (b.element->kind == ElementKind::Blast) {
+                    control->OnTrigger.AddListener([target] {
+                        if (target)
+                            if (auto* a = target->GetComponent<game::ApplyForce>()) a->Action();
+                    });
+                } else if (b.element->kind == ElementKind::Hint) {
+                    control->OnTrigger.AddListener(ShowHint(b.element->hint));
+                }
+            }
+        }
+    }
+
+    const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials_;
+    platform::AudioClipPtr ramp_sound_;
+    std::vector<Built> built_;
+};
+
+// ---- screens ----
+
+// An offer: the watch button plays a video whose reward resumes the run; the close button
+// declines it.
+void Offer(GameObject& panel, const std::string& title, int placement, void (MainScript::*resume)(),
+           void (MainScript::*decline)(), const char* decline_name) {
+    Label(panel, "Title", title, {960, 360, 1000, 100});
+    GameObject& watch = panel.CreateChild("WatchVideo");
+    GameObject& no_video = Hidden(panel.CreateChild("NoVideo"));
+    Label(no_video, "Label", "No video available right now", {960, 700, 800, 60});
+    auto& video = watch.AddComponent<game::RewardedVideo>([&](game::RewardedVideo& v) {
+        v.index = placement;
+        v.NoVideo = no_video;
+        v.AfterRewardVideo.AddListener([resume] {
+            if (MainScript* main = MainScript::Instance()) (main->*resume)();
+        });
+    });
+    platform::Ref<game::RewardedVideo> ref(video);
+    watch.AddComponent<platform::Button>([](platform::Button& b) {
+             b.rect = {960, 560, 500, 120};
+         })
+        .onClick.AddListener([ref] {
+            if (ref) ref->showRewardedVideo();
+        });
+    Track(watch);
+    ControllerButton(panel, decline_name, "No, thanks", {960, 820, 400, 90},
+                     [decline](MainScript& m) { (m.*decline)(); });
+}
+
+struct Screens {
+    game::UIObj ui;
+    Object modeUnlocked;
+    Object startCountdown;
+};
+
+Screens BuildCanvas(platform::Scene& scene) {
+    Screens s;
+    game::UIObj& ui = s.ui;
+    GameObject& canvas = scene.CreateObject("Canvas");
+
+    // ---- the HUD ----
+    GameObject& hud = Panel(canvas, "GamePlayScreen");
+    ui.GamePlayScreen = hud;
+    ui.TimeText = Label(hud, "TimeText", "00:00", {960, 60, 240, 70});
+    ui.HealthBar = Widget<platform::Image>(hud, "HealthBar", {200, 60, 300, 30});
+    ui.HealthBar->filled = true;
+    ui.HealthBar->fillMethod = platform::FillMethod::Horizontal;
+    ui.HealthBar->fillAmount = 1;
+    ui.SpeedBar = Widget<platform::Image>(hud, "SpeedBar", {1700, 950, 300, 300});
+    ui.speedneedle = Widget<platform::Image>(hud, "speedneedle", {1700, 950, 20, 140});
+    ui.speedtext = Label(hud, "speedtext", "0", {1700, 1000, 160, 60});
+    GameObject& level_number = hud.CreateChild("CurrentLevel");
+    auto& level_text = level_number.AddComponent<platform::Text>([](platform::Text& t) {
+        t.rect = {1700, 60, 300, 60};
+    });
+    level_number.AddComponent<game::CurrentLevel>([&](game::CurrentLevel& c) {
+        c.text = level_text;
+        c.PreString = "Level";
+        c.check = true;
+    });
+    ControllerButton(hud, "PauseButton", "II", {1850, 60, 100, 100},
+                     [](MainScript& m) { m.PauseButton(); });
+    const char* schemes[3] = {"Touch", "Wheel", "Tilt"};
+    for (int i = 0; i < 3; ++i) {
+        ui.VehicleInput[static_cast<std::size_t>(i)] =
+            ControllerButton(hud, "VehicleInput " + std::to_string(i), schemes[i],
+                             {760.0f + 200.0f * static_cast<float>(i), 1000, 180, 70},
+                             [i](MainScript& m) { m.CarControl(i); });
+    }
+    ui.canvas2 = scene.CreateObject("canvas2");  // the set-up's first frame shows it with the HUD
+
+    // ---- the starting and resume countdowns ----
+    GameObject& start = Panel(canvas, "CountDown", true);
+    s.startCountdown = start;
+    ui.ResumeCount = Panel(canvas, "ResumeCount", true);  // the set-up hides it
+
+    // ---- pause ----
+    GameObject& pause = Panel(canvas, "PauseScreen");
+    ui.PauseScreen = pause;
+    Label(pause, "Title", "Paused", {960, 300, 600, 100});
+    ControllerButton(pause, "ResumeButton", "Resume", {960, 500, 400, 100},
+                     [](MainScript& m) { m.ResumeButton(true); });
+    ControllerButton(pause, "RestartButton", "Restart", {960, 640, 400, 100},
+                     [](MainScript& m) { m.RestartButton(true); });
+    ControllerButton(pause, "HomeButton", "Home", {960, 780, 400, 100},
+                     [](MainScript& m) { m.HomeButton(true); });
+
+    // ---- level complete ----
+    GameObject& complete = Panel(canvas, "LevelCompleteScreen");
+    ui.LevelCompleteScreen = complete;
+    GameObject& result = complete.CreateChild("CompleteScreen");
+    Label(result, "Title", "Level complete", {960, 200, 800, 100});
+    ui.LCTimeText = Label(result, "LCTimeText", "", {960, 360, 400, 70});
+    for (platform::Ref<platform::Text>* field : {&ui.CashText, &ui.TotalCash}) {
+        const bool reward = field == &ui.CashText;
+        GameObject& text = result.CreateChild(reward ? "CashText" : "TotalCash");
+        *field = text.AddComponent<platform::Text>([&](platform::Text& t) {
+            t.rect = {960, reward ? 460.0f : 560.0f, 400, 70};
+        });
+        text.AddComponent<game::CashIncrement>();
+    }
+    GameObject& double_reward = Hidden(complete.CreateChild("DoubleReward"));
+    Track(double_reward);
+    ui.DoubleReward = double_reward;
+    GameObject& row = Hidden(complete.CreateChild("Buttons"));
+    auto& complete_ui = complete.AddComponent<game::LevelCompleteUI>([&](auto& c) {
+        c.CompleteScreen = result;
+        c.DoubleReward = double_reward;
+        c.Buttons = row;
+    });
+    platform::Ref<game::LevelCompleteUI> complete_ref(complete_ui);
+    for (const char* name : {"Next", "ReStart", "Home"}) {
+        TextButton(row, name, name,
+                   {660.0f + 300.0f * (name[0] == 'R') + 600.0f * (name[0] == 'H'), 900, 260, 100},
+                   [complete_ref, name] {
+                       if (complete_ref) complete_ref->ButtonPress(name);
+                   });
+    }
+    GameObject& double_watch = double_reward.CreateChild("WatchVideo");
+    auto& double_video = double_watch.AddComponent<game::RewardedVideo>([&](auto& v) {
+        v.index = 5;
+        v.AfterRewardVideo.AddListener([complete_ref] {
+            if (MainScript* main = MainScript::Instance()) main->DoubleReward();
+            if (complete_ref) complete_ref->OpenCompleteButtons();
+        });
+    });
+    platform::Ref<game::RewardedVideo> double_ref(double_video);
+    double_watch.AddComponent<platform::Button>().onClick.AddListener([double_ref] {
+        if (double_ref) double_ref->showRewardedVideo();
+    });
+    Track(double_watch);
+    TextButton(double_reward, "DoubleNoThanks", "No, thanks", {960, 820, 400, 90}, [complete_ref] {
+        if (complete_ref) complete_ref->DoubleNoThanks();
+    });
+
+    // ---- the campaign's ends, failure ----
+    for (auto [field, name, title] :
+         {std::tuple{&ui.AllLevelComplete, "AllLevelComplete", "Every level complete!"},
+          std::tuple{&ui.StuntModeComplete, "StuntModeComplete", "Stunt mode complete!"}}) {
+        GameObject& panel = Panel(canvas, name);
+        *field = panel;
+        Label(panel, "Title", title, {960, 300, 1000, 100});
+        ControllerButton(panel, "ModeSelection", "Modes", {760, 700, 340, 100},
+                         [](MainScript& m) { m.ModeSelection(); });
+        ControllerButton(panel, "HomeButton", "Home", {1160, 700, 340, 100},
+                         [](MainScript& m) { m.HomeButton(false); });
+    }
+    GameObject& fail = Panel(canvas, "LevelFailScreen");
+    ui.LevelFailScreen = fail;
+    const char* fail_hints[3] = {"Time is up", "The vehicle is wrecked", "The vehicle fell"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        GameObject& hint = Hidden(fail.CreateChild("failGuid " + std::to_string(i)));
+        Label(hint, "Label", fail_hints[i], {960, 400, 800, 80});
+        ui.failGuid[i] = hint;
+    }
+    ControllerButton(fail, "RestartButton", "Restart", {760, 700, 340, 100},
+                     [](MainScript& m) { m.RestartButton(true); });
+    ControllerButton(fail, "HomeButton", "Home", {1160, 700, 340, 100},
+                     [](MainScript& m) { m.HomeButton(true); });
+
+    // ---- rate us ----
+    GameObject& rate = Panel(canvas, "RateUsScreen");
+    ui.RateUsScreen = rate;
+    complete_ui.RateUsScreen = rate;
+    GameObject& stars = rate.CreateChild("StarsObj");
+    GameObject& confirm = Hidden(rate.CreateChild("RateusB"));
+    GameObject& thanks = Hidden(rate.CreateChild("ThankYouNote"));
+    Label(thanks, "Label", "Thank you!", {960, 540, 600, 80});
+    std::vector<Object> filled;
+    std::vector<platform::Button*> star_buttons;
+    for (int i = 1; i <= kRateStars; ++i) {
+        auto& star =
+            Widget<platform::Button>(stars, "Star " + std::to_string(i),
+                                     {660.0f + 100.0f * static_cast<float>(i), 540, 90, 90});
+        star_buttons.push_back(&star);
+        filled.emplace_back(&Hidden(star.gameObject().CreateChild("Filled")));
+    }
+    auto& dialog = rate.AddComponent<game::RateUsControl>([&](game::RateUsControl& d) {
+        d.Stars = filled;
+        d.StarsObj = stars;
+        d.RateusB = confirm;
+        d.ThankYouNote = thanks;
+    });
+    platform::Ref<game::RateUsControl> dialog_ref(dialog);
+    for (int i = 1; i <= kRateStars; ++i) {
+        star_buttons[static_cast<std::size_t>(i - 1)]->onClick.AddListener([dialog_ref, i] {
+            if (dialog_ref) dialog_ref->OnStarsClick(i);
+        });
+    }
+    confirm.AddComponent<platform::Button>().onClick.AddListener([dialog_ref] {
+        if (dialog_ref) dialog_ref->RateUs();
+    });
+    Track(confirm);
+    ControllerButton(rate, "RateUsClose", "Later", {960, 820, 300, 90},
+                     [](MainScript& m) { m.RateUsClose(); });
+
+    // ---- second chances ----
+    ui.WatchVideoScreen = Panel(canvas, "WatchVideoScreen");
+    Offer(*ui.WatchVideoScreen, "Out of time! Watch a video for more time?", 1,
+          &MainScript::GetMoreTime, &MainScript::WatchVideoClose, "WatchVideoClose");
+    ui.ReSpawnByVideoScreen = Panel(canvas, "ReSpawnByVideoScreen");
+    Offer(*ui.ReSpawnByVideoScreen, "You fell! Watch a video to go on?", 2,
+          &MainScript::ReSpawnAfterVideo, &MainScript::RespawnWatchVideoClose,
+          "RespawnWatchVideoClose");
+    ui.HealthVideo = Panel(canvas, "HealthVideo");
+    Offer(*ui.HealthVideo, "Wrecked! Watch a video to repair?", 3, &MainScript::ReHealthAfterVideo,
+          &MainScript::ReHealthWatchVideoClose, "ReHealthWatchVideoClose");
+
+    // ---- help ----
+    GameObject& help = Panel(canvas, "helpPanel");
+    ui.helpPanel = help;
+    std::vector<Object> pages;
+    const char* page_text[3] = {"Hold the gas to gather speed for the ramps",
+                                "Brake before the yellow zones", "Park inside the bay to finish"};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& page = help.CreateChild("Page " + std::to_string(i));
+        Label(page, "Label", page_text[i], {960, 540, 1000, 200});
+        if (i > 0) page.SetActive(false);
+        pages.emplace_back(page);
+    }
+    auto& help_panel =
+        help.AddComponent<game::HelpPanel>([&](game::HelpPanel& h) { h.panels = pages; });
+    platform::Ref<game::HelpPanel> help_ref(help_panel);
+    TextButton(help, "Left", "<", {200, 540, 120, 120}, [help_ref] {
+        if (help_ref) help_ref->Left();
+    });
+    TextButton(help, "Right", ">", {1720, 540, 120, 120}, [help_ref] {
+        if (help_ref) help_ref->Right();
+    });
+    TextButton(help, "Close", "X", {1800, 120, 100, 100}, [help_ref] {
+        if (help_ref) help_ref->Close();
+    });
+
+    // ---- parking ----
+    GameObject& parking = canvas.CreateChild("ParkingUI");  // the set-up hides it
+    ui.ParkingUI = parking;
+    auto& bar = Widget<platform::Image>(parking, "LoadingBar", {960, 900, 600, 40});
+    bar.filled = true;
+    bar.fillMethod = platform::FillMethod::Horizontal;
+    parking.AddComponent<game::ParkingUI>([&](game::ParkingUI& p) { p.LoadingBar = bar; });
+
+    GameObject& unlocked = Panel(canvas, "modeunlockedpanel");
+    Label(unlocked, "Label", "A new mode is open!", {960, 540, 900, 100});
+    s.modeUnlocked = unlocked;
+    return s;
+}
+
+// The hint board: one hint per stage after None.
+void BuildHints(platform::Scene& scene, const game::UIObj& ui) {
+    GameObject& board = scene.CreateObject("HelpThings");
+    const char* hints[kHintCount] = {"Speed up!", "Slow down", "Turn left", "Turn right",
+                                     "Mind the traffic"};
+    std::vector<Object> objects;
+    for (int i = 0; i < kHintCount; ++i) {
+        GameObject& hint = Hidden(board.CreateChild("HelpObj " + std::to_string(i)));
+        Label(hint, "Label", hints[i], {960, 240, 800, 90});
+        objects.emplace_back(hint);
+    }
+    board.AddComponent<game::HelpThings>([&](game::HelpThings& h) {
+        h.HelpStage = game::Stage::SpeedUp;
+        h.HelpObj = objects;
+        h.HelpPanel = ui.helpPanel;
+    });
+}
+
+platform::MaterialPtr TrackMaterialFor(int i) {
+    return std::make_shared<platform::Material>(
+        std::string(kTrackMaterialNames[static_cast<std::size_t>(i)]) + "Material", "Standard");
+}
+
+}  // namespace
+
+void BuildGameplayScene(platform::Scene& scene) {
+    BuildGameplayScene(scene, ContentDirectory());
+}
+
+void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& content_dir) {
+    platform::Engine& engine = scene.engine();
+    platform::PhysicsWorld::Ensure(engine);
+
+    scene.CreateObject("AnalyticsInitialization").AddComponent<game::AnalyticsInitialization>();
+
+    // ---- environments ----
+    EnvironmentSet looks = EnvironmentLoader::Load(content_dir);
+    for (const std::string& error : looks.errors)
+        engine.log().Error(error);
+    if (!looks.ok()) looks = EnvironmentLoader::Fallback();
+
+    std::array<platform::MaterialPtr, kTrackMaterialCount> materials;
+    for (int i = 0; i < kTrackMaterialCount; ++i)
+        materials[static_cast<std::size_t>(i)] = TrackMaterialFor(i);
+
+    // ---- camera ----
+    GameObject& camera = scene.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<platform::Camera>([](platform::Camera& c) { c.farClipPlane = 1000; });
+    camera.AddComponent<platform::AudioSource>();
+    auto& chase = camera.AddComponent<platform::ChaseCamera>();
+    scene.CreateObject("FixedCameraPoint").AddComponent<platform::FixedCameraPoint>();
+
+    // ---- scenery of the first levels ----
+    GameObject& environment = scene.CreateObject("Environment");
+    for (int i = 0; i < 8; ++i) {
+        TrackPiece tower{
+            TrackMaterial::Platform,
+            {{-60.0f + 15.0f * static_cast<float>(i % 2), 20, 40.0f * static_cast<float>(i)}, {}},
+            {10, 40, 10}};
+        Piece(environment, "Tower " + std::to_string(i), tower, materials);
+    }
+
+    // ---- vehicles ----
+    std::vector<Object> vehicles;
+    VehicleCatalog catalog = VehicleCatalogLoader::Load(content_dir / "vehicles.json");
+    if (!catalog.ok()) engine.log().Error(catalog.error);
+    for (const VehicleEntry& entry : catalog.vehicles)
+        vehicles.emplace_back(&BuildVehicle(scene, entry));
+
+    // ---- levels ----
+    auto ramp_sound = std::make_shared<platform::AudioClip>();
+    ramp_sound->name = "ramp_move";
+    LevelBuilder builder(materials, ramp_sound);
+    std::vector<game::LevelData> levels;
+    std::vector<platform::Waypoint> bot_route;
+    for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {
+        LevelFile file = LevelFileLoader::Load(content_dir, i);
+        GameObject& obj = scene.CreateObject(kLevelObjectPrefix + std::to_string(i));
+        GameObject& start = obj.CreateChild("StartingPosition");
+        game::LevelData data{"Level " + std::to_string(i), 90, start, 0, obj};
+        if (file.ok()) {
+            Place(start, file.level.start);
+            builder.Build(obj, file.level);
+            data.Name = file.level.name;
+            data.Time = file.level.time;
+            data.RewardCash = file.level.reward;
+            if (i == game::DataStorage::current_level) bot_route = file.level.route;
+        } else {
+            // The level stays empty; its index still exists so the list is not shifted.
+            for (const std::string& error : file.errors)
+                engine.log().Error(error);
+        }
+        levels.push_back(std::move(data));
+    }
+    // The bot drives the chosen level's route when asked (automation, tests).
+    for (const Object& v : vehicles)
+        v->AddComponent<platform::Autopilot>([&](platform::Autopilot& a) { a.route = bot_route; });
+
+    // ---- screens ----
+    Screens screens = BuildCanvas(scene);
+    BuildHints(scene, screens.ui);
+
+    GameObject& controller = scene.CreateObject("MainScript");
+    controller.AddComponent<MainScript>([&](MainScript& m) {
+        m.CanvasObj = screens.ui;
+        m.GameThings = levels;
+        m.AllPlayers = vehicles;
+        m.Camera = chase;
+        m.Environment = environment;
+        m.Mcamera = camera;
+        m.RayHitPoint = kGroundPoint;
+        for (const EnvironmentLook& look : looks.environments) {
+            m.SkyBox.push_back(SkyMaterial(look));
+            m.cubemaps.push_back(CubeMap(look));
+            m.textureData.push_back(TextureSet(look));
+        }
+        m.StairsSky = m.SkyBox.front();
+        m.skyBox_material = std::make_shared<platform::Material>("SkyCube", "Skybox/Cubemap");
+        m.modeunlockedpanel = screens.modeUnlocked;
+        m.trackMaterial = materials[0];
+        m.platformMaterial = materials[1];
+        m.circularMaterial = materials[2];
+        m.pipeMaterial = materials[3];
+        m.pipe2Material = materials[4];
+        m.rampMaterial = materials[5];
+        m.ramp2Material = materials[6];
+    });
+    // The camera follows whichever vehicle the controller picked.
+    const int chosen = game::DataStorage::current_vehicle;
+    if (chosen >= 0 && static_cast<std::size_t>(chosen) < vehicles.size())
+        chase.target = vehicles[static_cast<std::size_t>(chosen)];
+
+    // After the controller, so that the run starts at the end of the countdown's frame.
+    Object start_panel = screens.startCountdown;
+    auto& countdown_text = Label(*start_panel, "timeText", "3", {960, 540, 300, 200});
+    start_panel->AddComponent<game::CountDown>([&](game::CountDown& c) {
+        c.From = kStartCountdown;
+        c.timeText = countdown_text;
+        c.OnComplete.AddListener([start_panel] {
+            if (MainScript* main = MainScript::Instance()) main->StartGame();
+            if (start_panel) start_panel->SetActive(false);
+        });
+    });
+    Object resume_panel = screens.ui.ResumeCount;
+    auto& resume_text = Label(*resume_panel, "timeText", "3", {960, 540, 300, 200});
+    resume_panel->AddComponent<game::ResumeTime>([&](game::ResumeTime& c) {
+        c.From = kResumeCountdown;
+        c.timeText = resume_text;
+        c.OnComplete.AddListener([] {
+            if (MainScript* main = MainScript::Instance()) main->ActualResume();
+        });
+    });
+}
+
+}  // namespace stunt::content
