@@ -1,0 +1,201 @@
+#include "content/gameplay_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "content/content_paths.h"
+#include "content/level_file.h"
+#include "core/data_storage.h"
+#include "levelrun/level_complete_ui.h"
+#include "levelrun/main_script.h"
+#include "menus/scene_order.h"
+#include "platform/autopilot.h"
+#include "platform/log.h"
+#include "presentation/count_down.h"
+#include "presentation/resume_time.h"
+#include "support/ads_double.h"
+#include "support/build_order.h"
+#include "support/engine_fixture.h"
+#include "track/ramp_mover.h"
+
+namespace stunt::content {
+namespace {
+
+using game::DataStorage;
+using game::MainScript;
+
+// The real gameplay scene, loaded as the level selection would load it.
+struct Gameplay {
+    explicit Gameplay(int level, int vehicle = 0) {
+        DataStorage::current_level = level;
+        DataStorage::current_vehicle = vehicle;
+        DataStorage::CurrentMode(level < 10 ? 1 : 0);
+        f.engine().SetBuildList(testing::BuildOrder(
+            {{game::SceneOrder::kGamePlay, [](platform::Scene& s) { BuildGameplayScene(s); }}}));
+        f.engine().LoadSceneImmediately(game::SceneOrder::kGamePlay);
+        f.Step();
+    }
+    MainScript& main() { return *MainScript::Instance(); }
+    std::vector<std::string> Errors() {
+        std::vector<std::string> out;
+        for (const platform::LogLine& line : f.engine().log().Lines())
+            if (line.level == platform::LogLevel::Error) out.push_back(line.text);
+        return out;
+    }
+    // Steps until the starting countdown has started the run.
+    void StartRun() {
+        for (int i = 0; i < 500 && !main().CanvasObj.GamePlayScreen->activeSelf(); ++i)
+            f.Step();
+    }
+
+    testing::EngineFixture f;
+    testing::AdsDouble& ads = f.engine().Set<platform::Ads>(std::make_unique<testing::AdsDouble>());
+};
+
+TEST(GameplayScene, EveryFieldOfTheControllerAndItsScreensIsLive) {
+    Gameplay g(10);
+    ASSERT_NE(MainScript::Instance(), nullptr);
+    MainScript& m = g.main();
+    const game::UIObj& ui = m.CanvasObj;
+    for (const auto* o :
+         {&ui.GamePlayScreen, &ui.PauseScreen, &ui.LevelCompleteScreen, &ui.AllLevelComplete,
+          &ui.LevelFailScreen, &ui.RateUsScreen, &ui.WatchVideoScreen, &ui.ReSpawnByVideoScreen,
+          &ui.HealthVideo, &ui.helpPanel, &ui.ParkingUI, &ui.canvas2, &ui.StuntModeComplete,
+          &ui.ResumeCount, &ui.DoubleReward, &ui.failGuid[0], &ui.failGuid[1], &ui.failGuid[2]})
+        EXPECT_TRUE(*o);
+    // Objects a field holds carry the field's name.
+    EXPECT_EQ(ui.PauseScreen->name(), "PauseScreen");
+    EXPECT_EQ(ui.DoubleReward->name(), "DoubleReward");
+    EXPECT_EQ(ui.GamePlayScreen->name(), "GamePlayScreen");
+    EXPECT_TRUE(ui.HealthBar && ui.SpeedBar && ui.speedneedle && ui.TimeText && ui.speedtext &&
+                ui.LCTimeText && ui.CashText && ui.TotalCash);
+    for (const auto& b : ui.VehicleInput)
+        EXPECT_TRUE(b);
+    EXPECT_TRUE(ui.LevelCompleteScreen->GetComponent<game::LevelCompleteUI>());
+
+    ASSERT_EQ(m.GameThings.size(), 30u);
+    for (const game::LevelData& level : m.GameThings) {
+        EXPECT_TRUE(level.StartingPosition && level.Obj) << level.Name;
+        EXPECT_GT(level.Time, 0) << level.Name;
+    }
+    EXPECT_EQ(m.AllPlayers.size(), 10u);
+    EXPECT_EQ(m.Player.get(), m.AllPlayers[0].get());
+    EXPECT_TRUE(m.Camera && m.Environment && m.Mcamera && m.PreviousCheckPoint &&
+                m.modeunlockedpanel && m.skyBox_material && m.StairsSky);
+    EXPECT_EQ(m.SkyBox.size(), 3u);
+    EXPECT_EQ(m.cubemaps.size(), 3u);
+    EXPECT_EQ(m.textureData.size(), 3u);
+    for (const auto& mat : {m.trackMaterial, m.platformMaterial, m.circularMaterial, m.pipeMaterial,
+                            m.pipe2Material, m.rampMaterial, m.ramp2Material})
+        EXPECT_TRUE(mat);
+    // Generated pictures, not names of files.
+    EXPECT_FALSE(m.textureData[0].trackTexture->pixels.empty());
+    EXPECT_TRUE(g.Errors().empty()) << g.Errors().front();
+}
+
+TEST(GameplayScene, TheCountdownStartsTheRunAndTheResumeCountdownResumesIt) {
+    Gameplay g(10);
+    game::UIObj& ui = g.main().CanvasObj;
+    EXPECT_FALSE(ui.GamePlayScreen->activeSelf());
+    g.StartRun();
+    ASSERT_TRUE(ui.GamePlayScreen->activeSelf());
+
+    g.f.engine().Find("PauseButton")->GetComponent<platform::Button>()->Press();
+    g.f.StepSeconds(0.5f);
+    EXPECT_TRUE(ui.PauseScreen->activeSelf());
+    ui.PauseScreen->transform()
+        .Find("ResumeButton")
+        ->gameObject()
+        .GetComponent<platform::Button>()
+        ->Press();
+    g.f.StepSeconds(4.0f);
+    EXPECT_FALSE(ui.ResumeCount->activeSelf());
+    EXPECT_TRUE(ui.GamePlayScreen->activeSelf());
+    EXPECT_FALSE(DataStorage::IsPause);
+}
+
+TEST(GameplayScene, EachOfferPaysItsOwnResume) {
+    Gameplay g(10);
+    g.StartRun();
+    game::UIObj& ui = g.main().CanvasObj;
+    g.main().health = 0;
+    g.main().ReHealthByVideo();
+    g.f.Step();
+    ASSERT_TRUE(ui.HealthVideo->activeSelf());
+    g.ads.SetRewardedAvailable(true);
+    ui.HealthVideo->transform()
+        .Find("WatchVideo")
+        ->gameObject()
+        .GetComponent<platform::Button>()
+        ->Press();
+    g.ads.RaiseRewardedCompleted();
+    g.f.StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(g.main().health, 100);
+}
+
+// Every level sets up from its file without a single error line.
+TEST(GameplayScene, EveryLevelSetsUp) {
+    for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {
+        SCOPED_TRACE(i);
+        Gameplay g(i);
+        MainScript& m = g.main();
+        EXPECT_TRUE(m.GameThings[static_cast<std::size_t>(i)].Obj->activeSelf());
+        EXPECT_FALSE(m.GameThings[static_cast<std::size_t>(i == 0 ? 1 : 0)].Obj->activeSelf());
+        const platform::Vec3 at = m.Player->transform().position();
+        const platform::Vec3 start =
+            m.GameThings[static_cast<std::size_t>(i)].StartingPosition->transform().position();
+        EXPECT_LT(platform::Distance(at, start), 0.5f);
+        auto errors = g.Errors();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        auto* bot = m.Player->GetComponent<platform::Autopilot>();
+        ASSERT_NE(bot, nullptr);
+        EXPECT_FALSE(bot->route.empty());
+    }
+}
+
+// The bot drives each level's route to its finish or into its bay, inside the time limit: the
+// first stunt level over its jump, the parking levels to a standstill in the bay.
+TEST(GameplayScene, TheBotDrivesEveryLevelToItsEnd) {
+    for (int level = 0; level < LevelFileLoader::kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        Gameplay g(level);
+        g.StartRun();
+        const int cash_before = DataStorage::Cash();
+        auto* bot = g.main().Player->GetComponent<platform::Autopilot>();
+        ASSERT_NE(bot, nullptr);
+        bot->Drive();
+        const game::LevelData& data = g.main().GameThings[static_cast<std::size_t>(level)];
+        const int limit = data.Time * 60;
+        LevelFile file = LevelFileLoader::Load(ContentDirectory(), level);
+        auto has = [&](ElementKind kind) {
+            for (const LevelElement& e : file.level.elements)
+                if (e.kind == kind) return true;
+            return false;
+        };
+        bool flew = false;
+        int frames = 0;
+        for (; frames < limit && !DataStorage::level_complete; ++frames) {
+            g.f.Step();
+            flew = flew || g.main().IsJumping;
+        }
+        // The elements on the way did their part.
+        EXPECT_EQ(flew, has(ElementKind::Jump));
+        for (auto* mover : g.f.engine().FindObjectsOfType<game::RampMover>()) {
+            EXPECT_EQ(static_cast<std::size_t>(mover->ramptomove), mover->Ramps.size());
+        }
+        if (has(ElementKind::Checkpoint)) {
+            EXPECT_NE(g.main().PreviousCheckPoint.get(), data.StartingPosition.get());
+        }
+        const platform::Vec3 at = g.main().Player->transform().position();
+        ASSERT_TRUE(DataStorage::level_complete) << "stopped at " << at.x << " " << at.y << " "
+                                                 << at.z << " after " << frames << " frames";
+        EXPECT_GT(frames, 60 * 4) << "too quick to have driven the track";
+        EXPECT_EQ(DataStorage::Stars(level), 3);
+        EXPECT_EQ(DataStorage::Cash(), cash_before + data.RewardCash);
+    }
+}
+
+}  // namespace
+}  // namespace stunt::content
