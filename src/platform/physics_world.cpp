@@ -321,6 +321,54 @@ void ForEachReceiver(Collider& collider, Call&& call) {
         visit(body->gameObject());
 }
 
+// Bullet's world walks every collision object in a few places each step, asleep or not. A plain
+// static here (not kinematic, never set to stay awake) sleeps from the moment it joins and
+// nothing wakes it, and kinds only change while an object is out of the world, so two of those
+// walks can keep to the other objects, taken in the order the stock walk would take them. The
+// results are the same; far statics and triggers cost nothing there.
+class MovingObjectsWorld : public btDiscreteDynamicsWorld {
+  public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void addRigidBody(btRigidBody* body, int group, int mask) override {
+        btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+        if (body->getActivationState() != ISLAND_SLEEPING || body->isKinematicObject() ||
+            !body->isStaticObject())
+            moving_.push_back(body);
+    }
+    void addRigidBody(btRigidBody* body) override {
+        addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+    void removeRigidBody(btRigidBody* body) override {
+        std::erase(moving_, body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+
+    void updateAabbs() override {
+        if (getForceUpdateAllAabbs()) {
+            btDiscreteDynamicsWorld::updateAabbs();
+            return;
+        }
+        std::sort(moving_.begin(), moving_.end(), [](const btRigidBody* a, const btRigidBody* b) {
+            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+        });
+        for (btRigidBody* body : moving_) {
+            if (body->isActive()) updateSingleAabb(body);
+        }
+    }
+
+  protected:
+    void saveKinematicState(btScalar dt) override {
+        for (btRigidBody* body : moving_) {
+            if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+                body->saveKinematicState(dt);
+        }
+    }
+
+  private:
+    std::vector<btRigidBody*> moving_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- Impl
@@ -330,7 +378,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    MovingObjectsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;
     std::array<std::uint32_t, kLayerCount> layer_matrix{};
     std::vector<std::unique_ptr<Entry>> fixed;  // static colliders and triggers
