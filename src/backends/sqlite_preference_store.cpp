@@ -1,6 +1,7 @@
 #include "backends/sqlite_preference_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cfloat>
@@ -284,6 +285,12 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
         if (db_) reason += fmt::format(" ({})", sqlite3_errmsg(db_));
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
     };
+    // The checks below run fixed SQL on the file as found: an error there ("unsupported file
+    // format", a schema that does not parse) comes from the file's contents.
+    auto check_failed = [&](int rc, std::string what) {
+        const OpenResult result = fail(rc, std::move(what));
+        return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Damaged : result;
+    };
     int rc = sqlite3_open_v2(
         path_.c_str(), &db_,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
@@ -294,7 +301,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
     // Check before changing anything: a foreign file is set aside as it was found.
     {
         Statement check(db_, "PRAGMA quick_check");
-        if (!check.ok() || check.Step() != SQLITE_ROW) return fail(check.rc(), "unreadable");
+        if (!check.ok() || check.Step() != SQLITE_ROW)
+            return check_failed(check.rc(), "unreadable");
         auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         std::string verdict = text ? text : "";
         if (verdict != "ok") {
@@ -305,13 +313,19 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
             return OpenResult::Damaged;
         }
     }
+    // A header that marks the file read-only (a newer layout) makes it unusable; a file we may
+    // not write is left alone.
+    if (sqlite3_db_readonly(db_, "main") == 1 && ::access(path_.c_str(), W_OK) == 0) {
+        reason = "a read-only file format";
+        return OpenResult::Damaged;
+    }
     std::int64_t application_id = 0;
     std::int64_t version = 0;
     std::int64_t objects = 0;
     if (!QueryInt(db_, "PRAGMA application_id", application_id, rc) ||
         !QueryInt(db_, "PRAGMA user_version", version, rc) ||
         !QueryInt(db_, "SELECT count(*) FROM sqlite_schema", objects, rc)) {
-        return fail(rc, "unreadable header");
+        return check_failed(rc, "unreadable header");
     }
     const bool fresh = application_id == 0 && version == 0 && objects == 0;
     if (!fresh) {
@@ -326,7 +340,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
         // Exactly our one table: nothing else (no trigger, no view) may run on our writes.
         Statement layout(db_, "SELECT count(*) = 1 AND max(sql) = ?1 FROM sqlite_schema");
         if (layout.ok()) sqlite3_bind_text(layout.get(), 1, kCreateTable, -1, SQLITE_STATIC);
-        if (!layout.ok() || layout.Step() != SQLITE_ROW) return fail(layout.rc(), "unreadable");
+        if (!layout.ok() || layout.Step() != SQLITE_ROW)
+            return check_failed(layout.rc(), "unreadable");
         if (sqlite3_column_int(layout.get(), 0) != 1) {
             reason = "unexpected table layout";
             return OpenResult::Damaged;
