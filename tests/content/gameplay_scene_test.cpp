@@ -44,6 +44,12 @@ struct Gameplay {
             if (line.level == platform::LogLevel::Error) out.push_back(line.text);
         return out;
     }
+    // An analytics event about `what` ending in `suffix` was sent.
+    bool Sent(const std::string& what, const std::string& suffix) {
+        for (const std::string& e : f.analytics().Events())
+            if (e.find(what) != std::string::npos && e.ends_with(suffix)) return true;
+        return false;
+    }
     // Steps until the starting countdown has started the run.
     void StartRun() {
         for (int i = 0; i < 500 && !main().CanvasObj.GamePlayScreen->activeSelf(); ++i)
@@ -133,6 +139,35 @@ TEST(GameplayScene, EachOfferPaysItsOwnResume) {
     g.ads.RaiseRewardedCompleted();
     g.f.StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(g.main().health, 100);
+}
+
+TEST(GameplayScene, TheFinishOpensTheCompleteScreenAndPanelsReportThemselves) {
+    Gameplay g(10);
+    g.StartRun();
+    game::UIObj& ui = g.main().CanvasObj;
+    const platform::Vec3 finish = g.f.engine().Find("FinishTrigger")->transform().position();
+    g.main().Player->transform().SetPosition(finish);
+    g.f.StepSeconds(0.1f);
+    ASSERT_TRUE(DataStorage::level_complete);
+    g.f.StepSeconds(6.5f);
+    EXPECT_TRUE(ui.LevelCompleteScreen->activeSelf());
+    EXPECT_FALSE(ui.GamePlayScreen->activeSelf());
+    EXPECT_TRUE(g.Sent("LevelCompleteScreen", "Opn"));
+    EXPECT_TRUE(g.Sent("GamePlayScreen", "cls"));
+}
+
+// The fall volume under the track catches a vehicle that left it; the run's first fall is
+// forgiven with a respawn at the start.
+TEST(GameplayScene, FallingOffTheTrackRespawns) {
+    Gameplay g(11);
+    g.StartRun();
+    g.main().Player->transform().SetPosition({60, -15, 100});  // beside the track, falling
+    for (int i = 0; i < 600 && g.main().respawnsUsed() == 0; ++i)
+        g.f.Step();
+    EXPECT_EQ(g.main().respawnsUsed(), 1);
+    EXPECT_LT(platform::Distance(g.main().Player->transform().position(),
+                                 g.main().GameThings[11].StartingPosition->transform().position()),
+              1.0f);
 }
 
 // Every level sets up from its file without a single error line.
