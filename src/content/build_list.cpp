@@ -3,29 +3,11 @@
 #include <string>
 
 #include "content/flow_scenes.h"
+#include "content/gameplay_scene.h"
 #include "content/menu_scenes.h"
 #include "menus/scene_order.h"
 
-#if __has_include("content/gameplay_scene.h")
-#include "content/gameplay_scene.h"
-#define STUNT_HAS_GAMEPLAY_SCENE 1
-#else
-#include "platform/engine.h"
-#endif
-
 namespace stunt::content {
-namespace {
-
-void BuildGameplay(platform::Scene& scene) {
-#if STUNT_HAS_GAMEPLAY_SCENE
-    BuildGameplayScene(scene);
-#else
-    // Stand-in until the gameplay builder lands: an empty scene that says so.
-    scene.engine().log().Error("GamePlay scene is not authored in this build");
-#endif
-}
-
-}  // namespace
 
 std::vector<platform::SceneEntry> GameBuildList() {
     using game::SceneOrder;
@@ -42,7 +24,7 @@ std::vector<platform::SceneEntry> GameBuildList() {
         entry(SceneOrder::kVehicleSelection,
               [](platform::Scene& s) { MenuScenes::BuildVehicleSelection(s); }),
         entry(SceneOrder::kSelection, &MenuScenes::BuildSelection),
-        entry(SceneOrder::kGamePlay, &BuildGameplay),
+        entry(SceneOrder::kGamePlay, [](platform::Scene& s) { BuildGameplayScene(s); }),
     };
 }
 

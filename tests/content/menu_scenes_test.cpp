@@ -230,6 +230,20 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------------------------ the flow
 
+TEST(BuildList, HoldsTheEightScenesInTheirOrderAndLeadsFromBootToTheMainMenu) {
+    const auto list = GameBuildList();
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(SceneOrder::kCount));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].name, SceneOrder::Names()[i]);
+        EXPECT_TRUE(list[i].build) << list[i].name;
+    }
+    Game g;
+    g.Open(SceneOrder::kBoot);
+    ASSERT_TRUE(g.Press("Agree"));
+    g.f.StepSeconds(6);
+    EXPECT_EQ(g.scene(), "MainMenu");
+}
+
 TEST(MenuFlow, PlayModeWorldVehicleAndLevelLeadIntoTheRunAndBackLeadsHome) {
     Game g;
     g.Open(SceneOrder::kMainMenu);
