@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,12 +31,14 @@ using game::MainScript;
 
 // The real gameplay scene, loaded as the level selection would load it.
 struct Gameplay {
-    explicit Gameplay(int level, int vehicle = 0) {
+    explicit Gameplay(int level, std::filesystem::path content = ContentDirectory()) {
         DataStorage::current_level = level;
-        DataStorage::current_vehicle = vehicle;
+        DataStorage::current_vehicle = 0;
         DataStorage::CurrentMode(level < 10 ? 1 : 0);
-        f.engine().SetBuildList(testing::BuildOrder(
-            {{game::SceneOrder::kGamePlay, [](platform::Scene& s) { BuildGameplayScene(s); }}}));
+        f.engine().SetBuildList(
+            testing::BuildOrder({{game::SceneOrder::kGamePlay, [content](platform::Scene& s) {
+                                      BuildGameplayScene(s, content);
+                                  }}}));
         f.engine().LoadSceneImmediately(game::SceneOrder::kGamePlay);
         f.Step();
     }
@@ -230,6 +235,42 @@ TEST(GameplayScene, TheBotDrivesEveryLevelToItsEnd) {
         EXPECT_EQ(DataStorage::Stars(level), 3);
         EXPECT_EQ(DataStorage::Cash(), cash_before + data.RewardCash);
     }
+}
+
+}  // namespace
+}  // namespace stunt::content
+
+namespace stunt::content {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Broken content costs the broken part, with a line naming it, never the scene.
+TEST(GameplayScene, BrokenContentIsLoggedAndTheSceneStillBuilds) {
+    const char* tmp = std::getenv("STUNT_TEST_TMP");
+    const fs::path dir =
+        fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "broken_gameplay";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(ContentDirectory(), dir, fs::copy_options::recursive);
+    std::ofstream(dir / "levels" / "level_10.json") << "{";
+    std::ofstream(dir / "environments.json") << "[]";
+    std::ofstream(dir / "vehicles.json") << "{";
+    {
+        Gameplay g(10, dir);
+        std::string errors;
+        for (const std::string& e : g.Errors())
+            errors += e + "\n";
+        for (const char* file : {"level_10.json", "environments.json", "vehicles.json"})
+            EXPECT_NE(errors.find(file), std::string::npos) << file << "\n" << errors;
+        MainScript& m = g.main();
+        ASSERT_EQ(m.GameThings.size(), 30u);
+        EXPECT_TRUE(m.GameThings[10].StartingPosition);  // the index stays, its track is empty
+        EXPECT_EQ(m.SkyBox.size(), 3u);                  // plain looks stand in
+        EXPECT_TRUE(m.AllPlayers.empty());
+        g.f.StepSeconds(4);  // the countdown still ends and nothing breaks without a vehicle
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
