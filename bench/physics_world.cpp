@@ -1,11 +1,14 @@
 // One vehicle circling on a flat track among 0 to 10,000 trigger volumes: the cost of one fixed
 // step through the engine (input step, pose sync, simulation, write-back, trigger callbacks),
-// next to stepping the same Bullet world directly, alternately in the same loop.
+// next to stepping the same Bullet world directly, alternately in the same loop. The direct step
+// is the same world object, so it runs with the world's own set-up (bounds of moving objects
+// only, its walks skipping sleeping statics): the difference is our share alone.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -15,7 +18,16 @@
 namespace {
 
 using namespace stunt::platform;
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: the machine is shared, and wall time would count other work too.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock>;
+    static time_point now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+    }
+};
 
 struct Counter : Component {
     long events = 0;
