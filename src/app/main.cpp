@@ -4,6 +4,8 @@
 
 #include "app/automate_command.h"
 #include "app/demo.h"
+#include "content/content_check.h"
+#include "content/content_paths.h"
 
 int main(int argc, char** argv) {
     using namespace stunt::app;
@@ -18,12 +20,21 @@ int main(int argc, char** argv) {
         "automate",
         "Play by commands on standard input, one JSON answer a line on standard output");
     AddAutomateOptions(*automate_command, automate);
+    CLI::App* check_command = cli.add_subcommand(
+        "check-content", "Check every scene's content files; exit 1 on a problem");
     cli.require_subcommand(0, 1);
     CLI11_PARSE(cli, argc, argv);
 
     if (automate_command->parsed()) {
         std::ios::sync_with_stdio(false);
         return RunAutomate(automate, std::cin, std::cout);
+    }
+    if (check_command->parsed()) {
+        const auto problems = stunt::content::CheckContent(stunt::content::ContentDirectory());
+        for (const auto& problem : problems)
+            std::cout << problem << "\n";
+        std::cout << (problems.empty() ? "content ok\n" : "content has problems\n");
+        return problems.empty() ? 0 : 1;
     }
     return RunDemo(demo);
 }
