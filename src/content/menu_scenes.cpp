@@ -171,7 +171,9 @@ void BuildMainMenuScene(platform::Scene& scene) {
         s.sceneIndex = 0;
     });
 
-    GameObject& settings = Panel(canvas, "SettingsPanal", "settings_panel", {960, 540, 1200, 800});
+    // Shown only on request: a hidden panel sends no opened report and lays no ad at start.
+    GameObject& settings =
+        Panel(canvas, "SettingsPanal", "settings_panel", {960, 540, 1200, 800}, false);
     Caption(settings, "Title", "Settings", {960, 220, 600, 90}, 64);
     Caption(settings, "ControlsTitle", "Controls", {960, 330, 600, 60});
     std::array<Ref<platform::Button>, 3> schemes;
@@ -195,7 +197,7 @@ void BuildMainMenuScene(platform::Scene& scene) {
         y += 110;
     }
 
-    GameObject& exit = Panel(canvas, "ExitPanal", "exit_panel", {960, 540, 1000, 600});
+    GameObject& exit = Panel(canvas, "ExitPanal", "exit_panel", {960, 540, 1000, 600}, false);
     Caption(exit, "Question", "Do you really want to quit?", {960, 400, 900, 90}, 56);
     exit.CreateChild("NativeAdSlot").AddComponent<game::NativeAdSlot>([](game::NativeAdSlot& s) {
         s.sceneIndex = 4;
@@ -257,6 +259,28 @@ void BuildMainMenuScene(platform::Scene& scene) {
     for (const Entry& b : buttons)
         MenuButton(*b.parent, b.name, b.label, b.rect,
                    On(menu, [op = b.op](game::MainMenu& m) { (m.*op)(); }));
+
+    // The help button only hides the main panel; the scene shows the controls page in its place
+    // and brings the main panel back when the page closes.
+    GameObject& help = Panel(canvas, "HelpPanel", "help_panel", {960, 540, 1400, 800}, false);
+    Caption(help, "Text",
+            "Drive with the pedals and arrows, the steering wheel or by tilting the phone. Reach "
+            "the finish before the time runs out; landing a jump keeps you on the track.",
+            {960, 500, 1200, 360});
+    Ref<GameObject> help_ref(help);
+    auto show_help = [help_ref](bool shown) {
+        if (help_ref) help_ref->SetActive(shown);
+    };
+    main_panel.transform()
+        .Find("HelpButton")
+        ->gameObject()
+        .GetComponent<platform::Button>()
+        ->onClick.AddListener([show_help] { show_help(true); });
+    MenuButton(help, "Cencle", "Close", {1600, 200, 100, 100},
+               [show_help, ref = Ref<game::MainMenu>(menu)] {
+                   show_help(false);
+                   if (ref) ref->Cencle();
+               });
 }
 
 // -------------------------------------------------------------------------- mode selection

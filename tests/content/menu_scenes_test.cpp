@@ -332,6 +332,28 @@ TEST(MainMenuScene, SettingsPanelReportsOpensAndItsSlidersSaveTheVolumes) {
     EXPECT_FALSE(g.Object("SettingsPanal")->activeSelf());
 }
 
+TEST(MainMenuScene, HelpPageAndExitConfirmationComeAndGoWithTheMainPanel) {
+    Game g;
+    g.Open(SceneOrder::kMainMenu);
+    ASSERT_TRUE(g.Press("HelpButton"));
+    EXPECT_FALSE(g.Object("MainMenuPanal")->activeSelf());
+    EXPECT_TRUE(g.Object("HelpPanel")->activeSelf());
+    ASSERT_TRUE(g.Press("Cencle"));
+    EXPECT_FALSE(g.Object("HelpPanel")->activeSelf());
+    EXPECT_TRUE(g.Object("MainMenuPanal")->activeSelf());
+
+    ASSERT_TRUE(g.Press("ExitButton"));
+    EXPECT_TRUE(g.Object("ExitPanal")->activeSelf());
+    EXPECT_EQ(g.ads.Count(testing::AdsDouble::Op::ShowNativeAd, 4), 1);
+    ASSERT_TRUE(g.Press("Cencle"));
+    EXPECT_FALSE(g.Object("ExitPanal")->activeSelf());
+    EXPECT_TRUE(g.Object("MainMenuPanal")->activeSelf());
+
+    ASSERT_TRUE(g.Press("RateUs"));
+    ASSERT_TRUE(g.Press("MoreappButton"));
+    EXPECT_EQ(g.f.opened().opened().size(), 2u);
+}
+
 // ------------------------------------------------------------------------ vehicle selection
 
 TEST(VehicleSelectionScene, BuysTheNextVehicleWithCashSetInTheStore) {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <string>
 #include <tuple>
@@ -56,6 +57,7 @@ struct Broken {
     const char* label;
     std::function<void(json&)> edit;
     const char* expected;  // part of the message
+    friend void PrintTo(const Broken& b, std::ostream* os) { *os << b.label; }
 };
 
 class BrokenVehicles : public ::testing::TestWithParam<Broken> {};
