@@ -422,7 +422,7 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
         view.transform().SetLocalEulerAngles(entry.viewpoint.eulerAngles);
         viewpoints.emplace_back(view);
         prices.push_back(entry.price);
-        specs.push_back(entry.spec);
+        specs.push_back(entry.stats);
     }
     GameObject& ambience = showroom.CreateChild("Ambience");
     ambience.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {

@@ -209,12 +209,12 @@ std::optional<VehicleEntry> ReadVehicle(Reader& r, const json& v, int index) {
         if (!stats->is_object()) {
             r.Fail("stats", "must be an object");
         } else {
-            if (auto s = r.Int(*stats, "speed", 0, kMaxStat)) e.spec.speed = *s;
-            if (auto s = r.Int(*stats, "Power", 0, kMaxStat)) e.spec.Power = *s;
-            if (auto s = r.Int(*stats, "ChargeCapacity", 0, kMaxStat)) e.spec.ChargeCapacity = *s;
+            if (auto s = r.Int(*stats, "speed", 0, kMaxStat)) e.stats.speed = *s;
+            if (auto s = r.Int(*stats, "Power", 0, kMaxStat)) e.stats.Power = *s;
+            if (auto s = r.Int(*stats, "ChargeCapacity", 0, kMaxStat)) e.stats.ChargeCapacity = *s;
         }
     }
-    if (auto u = r.Int(v, "UpgradePrice", 0, kMaxPrice)) e.spec.UpgradePrice = *u;
+    if (auto u = r.Int(v, "UpgradePrice", 0, kMaxPrice)) e.stats.UpgradePrice = *u;
     if (auto c = r.Vector(v, "color", true)) {
         if (c->x < 0 || c->x > 1 || c->y < 0 || c->y > 1 || c->z < 0 || c->z > 1)
             r.Fail("color", "parts must be between 0 and 1");

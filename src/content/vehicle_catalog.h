@@ -26,7 +26,7 @@ struct VehicleEntry {
     std::string name;
     int price = 0;  // cash
     bool ownedAtStart = false;
-    game::specification spec;  // stats and upgrade price for the selection screen
+    game::specification stats;  // stats and upgrade price for the selection screen
     platform::VehicleTuning tuning;
     platform::Color color;  // body paint of the generated picture
     // Camera pose of the selection screen, relative to the vehicle's stand.

@@ -19,10 +19,10 @@ class BusSelection : public platform::Component {
   public:
     using Object = platform::Ref<platform::GameObject>;
 
-    static constexpr int kAllVehicles = 10;       // vehicle numbers the milestone counts
-    static constexpr int kRewardCash = 1000;      // paid by the screen's rewarded video
-    static constexpr int kUpgradeBonus = 10;      // stat bonus of an upgraded vehicle
-    static constexpr float kBarSpeed = 5.0f;      // fraction of the distance per second
+    static constexpr int kAllVehicles = 10;   // vehicle numbers the milestone counts
+    static constexpr int kRewardCash = 1000;  // paid by the screen's rewarded video
+    static constexpr int kUpgradeBonus = 10;  // stat bonus of an upgraded vehicle
+    static constexpr float kBarSpeed = 5.0f;  // fraction of the distance per second
     static constexpr float kNativeRehideSeconds = 5.0f;
 
     int bus_select = 0;              // the vehicle shown
