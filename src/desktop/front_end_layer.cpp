@@ -1,0 +1,18 @@
+#include "desktop/front_end_layer.h"
+
+#include <algorithm>
+
+namespace stunt::desktop {
+
+Viewport Viewport::Fit(int width, int height) {
+    Viewport v;
+    v.windowWidth = std::max(width, 1);
+    v.windowHeight = std::max(height, 1);
+    v.scale = std::min(static_cast<float>(v.windowWidth) / 1920.0f,
+                       static_cast<float>(v.windowHeight) / 1080.0f);
+    v.offsetX = (static_cast<float>(v.windowWidth) - 1920.0f * v.scale) * 0.5f;
+    v.offsetY = (static_cast<float>(v.windowHeight) - 1080.0f * v.scale) * 0.5f;
+    return v;
+}
+
+}  // namespace stunt::desktop
