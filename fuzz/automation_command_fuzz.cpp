@@ -14,6 +14,7 @@
 #include "app/app_services.h"
 #include "app/automation.h"
 #include "app/command_args.h"
+#include "content/build_list.h"
 #include "fuzz_support.h"
 #include "platform/engine.h"
 #include "support/engine_fixture.h"
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.seed = 1;
     services.for_automation = true;
     stunt::app::InstallServices(engine, services);
-    engine.SetBuildList(stunt::app::GameBuildList());
+    engine.SetBuildList(stunt::content::GameBuildList());
     engine.LoadSceneImmediately(0);
 
     std::istringstream in(script);

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "app/analytics_tap.h"
-#include "app/demo.h"
 #include "backends/desktop_url_opener.h"
 #include "backends/local_ad_network.h"
 #include "backends/local_analytics.h"
@@ -73,10 +72,6 @@ void AddServiceOptions(CLI::App& cli, std::string& data_dir, std::string& settin
     if (data_dir.empty()) data_dir = platform::DefaultDataDirectory().string();
     cli.add_option("--data-dir", data_dir, "Folder for the saved progress");
     cli.add_option("--settings", settings_file, "Settings file (JSON) over the built-in defaults");
-}
-
-std::vector<platform::SceneEntry> GameBuildList() {
-    return DemoBuildList();
 }
 
 }  // namespace stunt::app

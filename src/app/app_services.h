@@ -4,9 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
-
-#include "platform/scene.h"
 
 namespace CLI {
 class App;
@@ -32,8 +29,5 @@ void InstallServices(platform::Engine& engine, const ServiceOptions& options);
 
 // --data-dir (default: the user's data folder) and --settings, shared by the subcommands.
 void AddServiceOptions(CLI::App& cli, std::string& data_dir, std::string& settings_file);
-
-// The scenes the app runs, in build order. The demo's until the authored game replaces it here.
-std::vector<platform::SceneEntry> GameBuildList();
 
 }  // namespace stunt::app

@@ -7,6 +7,7 @@
 
 #include "app/app_services.h"
 #include "app/automation.h"
+#include "content/build_list.h"
 #include "platform/engine.h"
 
 namespace stunt::app {
@@ -31,7 +32,7 @@ int RunAutomate(const AutomateOptions& options, std::istream& in, std::ostream& 
     services.for_automation = true;
     InstallServices(engine, services);
 
-    engine.SetBuildList(GameBuildList());
+    engine.SetBuildList(content::GameBuildList());
     engine.LoadSceneImmediately(0);
     {
         Automation automation(engine);

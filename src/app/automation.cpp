@@ -45,6 +45,11 @@ std::string Automation::Execute(std::string_view line) {
     return Run(line).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
+bool Automation::IsComment(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    return first != std::string_view::npos && line[first] == '#';
+}
+
 bool Automation::finished() const {
     return quit_ || engine_.quitRequested();
 }
@@ -247,8 +252,10 @@ Automation::Reply Automation::Quit(const CommandArgs& args) {
 void RunAutomationLoop(Automation& automation, std::istream& in, std::ostream& out) {
     std::string line;
     auto answer = [&] {
-        out << automation.Execute(line) << '\n';
-        out.flush();
+        if (line.size() > Automation::kMaxLineBytes || !Automation::IsComment(line)) {
+            out << automation.Execute(line) << '\n';
+            out.flush();
+        }
         line.clear();
     };
     // Read by characters so that an endless line never grows past the limit: one byte over it

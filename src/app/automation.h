@@ -35,6 +35,8 @@ class Automation {
 
     // Runs one command and returns its answer as one line of JSON (without the newline).
     std::string Execute(std::string_view line);
+    // A line whose first word starts with '#': a note in a script, run and answered by nobody.
+    static bool IsComment(std::string_view line);
     // After "quit", or when the game asked to quit.
     bool finished() const;
 
@@ -84,7 +86,8 @@ class Automation {
 };
 
 // Reads commands from `in` until its end or "quit" and writes one answer line per command to
-// `out`, flushed after each. Lines longer than the limit are refused without being kept.
+// `out`, flushed after each; comment lines get none. Lines longer than the limit are refused
+// without being kept.
 void RunAutomationLoop(Automation& automation, std::istream& in, std::ostream& out);
 
 }  // namespace stunt::app

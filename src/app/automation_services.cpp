@@ -25,6 +25,7 @@ using reply::Ok;
 
 constexpr int kMaxMemoryMB = 1 << 20;  // a terabyte
 constexpr double kMaxAdDelay = 600;    // what the ad settings accept
+constexpr long kMaxPlacement = 999;    // what the ad settings accept
 
 std::string_view RewardedStateName(LocalAdNetwork::RewardedState state) {
     switch (state) {
@@ -66,6 +67,10 @@ json AdState(const LocalAdNetwork& network, double now) {
     for (const auto& [placement, kinds] : network.config().placements)
         rewarded[std::to_string(placement)] = RewardedStateName(network.rewardedState(placement));
     state["rewarded"] = std::move(rewarded);
+    json fills = json::object();
+    for (const auto& [placement, on] : network.placementFills())
+        fills[std::to_string(placement)] = on;
+    state["fills"] = std::move(fills);
     return state;
 }
 
@@ -103,8 +108,9 @@ Automation::Reply Automation::Ads(const CommandArgs& args) {
     const std::size_t n = args.size();
     std::string_view verb = args.word(1);
     const double now = engine_.time().realtimePrecise();
-    if (verb == "init" && n == 3) {
-        auto report = ParseSwitch(args.word(2));
+    // A bare "ads init" is "ads init on": the start is reported once its delay is over.
+    if (verb == "init" && (n == 2 || n == 3)) {
+        auto report = n == 2 ? std::optional<bool>(true) : ParseSwitch(args.word(2));
         if (!report) return Fail("ads init: expected on or off");
         network->SetReportInitialization(*report);
         return AdState(*network, now);
@@ -113,7 +119,19 @@ Automation::Reply Automation::Ads(const CommandArgs& args) {
         auto on = ParseSwitch(args.word(2));
         auto rate = on ? std::optional<double>(*on ? 1.0 : 0.0) : ParseNumber(args.word(2), 0, 1);
         if (!rate) return Fail("ads fill: expected on, off or a rate from 0 to 1");
+        // For every placement: what one placement was told before no longer holds.
+        for (const auto& [placement, kinds] : network->config().placements)
+            network->SetPlacementFill(placement, std::nullopt);
         network->SetFillRate(*rate);
+        return AdState(*network, now);
+    }
+    if (verb == "fill" && n == 4) {
+        auto placement = ParseInteger(args.word(2), 0, kMaxPlacement);
+        if (!placement || !network->config().placements.contains(static_cast<int>(*placement)))
+            return Fail("ads fill: no configured placement " + Shown(args.word(2)));
+        auto on = ParseSwitch(args.word(3));
+        if (!on) return Fail("ads fill PLACEMENT: expected on or off");
+        network->SetPlacementFill(static_cast<int>(*placement), *on);
         return AdState(*network, now);
     }
     if (verb == "delay" && n == 4) {
@@ -149,8 +167,8 @@ Automation::Reply Automation::Ads(const CommandArgs& args) {
     }
     if (verb == "state" && n == 2) return AdState(*network, now);
     return Fail(
-        "usage: ads init on|off | ads fill on|off|RATE | ads delay init|rewarded SECONDS | "
-        "ads finish | ads close | ads state");
+        "usage: ads init [on|off] | ads fill [PLACEMENT] on|off | ads fill RATE | "
+        "ads delay init|rewarded SECONDS | ads finish | ads close | ads state");
 }
 
 Automation::Reply Automation::Social(const CommandArgs& args) {

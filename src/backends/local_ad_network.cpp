@@ -246,7 +246,16 @@ void LocalAdNetwork::SetFillRate(double rate) {
     config_.fill_rate = std::isnan(rate) ? 0.0 : std::clamp(rate, 0.0, 1.0);
 }
 
-bool LocalAdNetwork::Fills() {
+void LocalAdNetwork::SetPlacementFill(int placement, std::optional<bool> fills) {
+    if (fills) {
+        placement_fills_[placement] = *fills;
+    } else {
+        placement_fills_.erase(placement);
+    }
+}
+
+bool LocalAdNetwork::Fills(int placement) {
+    if (auto it = placement_fills_.find(placement); it != placement_fills_.end()) return it->second;
     if (config_.fill_rate >= 1.0) return true;
     if (config_.fill_rate <= 0.0) return false;
     return std::uniform_real_distribution<double>(0.0, 1.0)(random_) < config_.fill_rate;
@@ -427,7 +436,7 @@ void LocalAdNetwork::Tick() {
     }
     for (auto& [placement, r] : rewarded_) {
         if (r.state != RewardedState::Loading || now < r.due) continue;
-        r.state = Fills() ? RewardedState::Ready : RewardedState::NoFill;
+        r.state = Fills(placement) ? RewardedState::Ready : RewardedState::NoFill;
         if (r.state == RewardedState::NoFill) {
             log_.Info(fmt::format("Ads: no rewarded video for placement {}", placement));
         }

@@ -134,6 +134,9 @@ class LocalAdNetwork : public platform::Ads {
     void SetRewardedLoadDelay(double seconds) { config_.rewarded_load_delay = seconds; }
     // 0 never fills, 1 always; values outside are clamped.
     void SetFillRate(double rate);
+    // One placement always fills (true) or never (false) whatever the rate; nullopt: the rate.
+    void SetPlacementFill(int placement, std::optional<bool> fills);
+    const std::map<int, bool>& placementFills() const { return placement_fills_; }
     void SetRandomSeed(std::uint32_t seed) { random_.seed(seed); }
 
   private:
@@ -148,7 +151,7 @@ class LocalAdNetwork : public platform::Ads {
     bool Ready(int placement, std::string_view what);
     // Raises the handlers on a later frame, if the network still exists then.
     void Post(platform::EventList<>& handlers);
-    bool Fills();
+    bool Fills(int placement);
 
     Config config_;
     platform::MainThreadQueue& queue_;
@@ -164,6 +167,7 @@ class LocalAdNetwork : public platform::Ads {
     platform::EventList<> initialized_handlers_;
     platform::EventList<> completed_handlers_;
     std::map<int, Rewarded> rewarded_;
+    std::map<int, bool> placement_fills_;
     std::optional<FullScreenAd> full_screen_;
     std::optional<int> banner_;
     std::map<int, platform::Ref<platform::GameObject>> natives_;
