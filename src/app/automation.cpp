@@ -38,6 +38,7 @@ const Automation::Command Automation::kCommands[] = {
     {"social", &Automation::Social},     {"device", &Automation::Device},
     {"drive", &Automation::Drive},       {"autopilot", &Automation::AutopilotSwitch},
     {"teleport", &Automation::Teleport}, {"quit", &Automation::Quit},
+    {"daily", &Automation::Daily},
 };
 
 std::string Automation::Execute(std::string_view line) {

@@ -73,6 +73,7 @@ class Automation {
     Reply Ads(const CommandArgs& args);
     Reply Social(const CommandArgs& args);
     Reply Device(const CommandArgs& args);
+    Reply Daily(const CommandArgs& args);
     // ---- the vehicle ----
     Reply Drive(const CommandArgs& args);
     Reply AutopilotSwitch(const CommandArgs& args);

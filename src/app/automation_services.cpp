@@ -12,6 +12,7 @@
 #include "app/automation_reply.h"
 #include "backends/local_ad_network.h"
 #include "backends/local_social.h"
+#include "platform/daily_reward_calendar.h"
 #include "platform/engine.h"
 #include "platform/recording_social.h"
 
@@ -169,6 +170,28 @@ Automation::Reply Automation::Ads(const CommandArgs& args) {
     return Fail(
         "usage: ads init [on|off] | ads fill [PLACEMENT] on|off | ads fill RATE | "
         "ads delay init|rewarded SECONDS | ads finish | ads close | ads state");
+}
+
+// The daily-reward window as a player sees it: whether it shows, what today's claim gives.
+Automation::Reply Automation::Daily(const CommandArgs& args) {
+    if (args.size() != 2) return Fail("usage: daily state|claim|close");
+    auto* calendar = platform::DailyRewardCalendar::Present(engine_);
+    if (!calendar) return Fail("daily: no daily-reward service");
+    std::string_view verb = args.word(1);
+    if (verb == "claim") {
+        if (!calendar->WindowActive()) return Fail("daily claim: the window is not shown");
+        if (!calendar->Claim()) return Fail("daily claim: no claim is due today");
+    } else if (verb == "close") {
+        if (!calendar->WindowActive()) return Fail("daily close: the window is not shown");
+        calendar->CloseWindow();
+    } else if (verb != "state") {
+        return Fail("daily: expected state, claim or close");
+    }
+    Reply reply = Ok();
+    reply["window"] = calendar->WindowActive();
+    reply["due"] = calendar->ClaimDue();
+    reply["nextDay"] = calendar->NextDay();
+    return reply;
 }
 
 Automation::Reply Automation::Social(const CommandArgs& args) {
