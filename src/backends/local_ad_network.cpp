@@ -166,6 +166,7 @@ void LocalAdNetwork::AddDefaultSettings(platform::Settings& settings) {
         {"ads.rewarded.seconds", "15"},
         {"ads.banner.position", "bottom"},
         // The scenes pick banner, icon and rewarded indices freely: every placement serves all.
+        {"ads.placement.0.kind", "interstitial,rewarded,banner,native,icon"},
         {"ads.placement.1.kind", "interstitial,rewarded,banner,native,icon"},
         {"ads.placement.2.kind", "interstitial,rewarded,banner,native,icon"},
         {"ads.placement.3.kind", "interstitial,rewarded,banner,native,icon"},

@@ -309,7 +309,7 @@ TEST(AdNetworkSettings, PlacementsAreReadFromTheirKindLists) {
     LocalAdNetwork::Config c = LocalAdNetwork::ReadConfig(settings, log);
     EXPECT_EQ(c.placements[3], std::uint8_t(AdKind::Interstitial) | std::uint8_t(AdKind::Icon));
     EXPECT_EQ(c.placements[12], std::uint8_t(AdKind::Rewarded));
-    EXPECT_EQ(c.placements.size(), 6u) << "1 to 5 and 12";
+    EXPECT_EQ(c.placements.size(), 7u) << "0 to 5 and 12";
     EXPECT_TRUE(
         log.Contains("Ads: setting ads.placement.3.kind names an unknown ad kind "
                      "\"bogus\"; ignored"));
