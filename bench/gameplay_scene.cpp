@@ -1,28 +1,36 @@
 // The authored game under load: building the gameplay scene with its 30 levels, the frame cost
 // of the heaviest level while the autopilot drives it (physics apart from the rest), how much
-// faster than real time the whole campaign drives, and the peak memory of it all.
+// faster than real time the whole campaign drives and whether it drives the same every time,
+// and the peak memory of it all.
 //
 // Each run is a fresh engine with the game's own services in a fresh data folder and the
 // authored build list, the level chosen as the level selection would choose it. Frames are
-// 1/60 s, as the tests step them. Times are this thread's CPU time unless named wall: the
-// machine is shared, and wall time would count other work too.
+// 1/60 s, as the tests step them. Totals are this thread's CPU time where named cpu: the
+// machine is shared, and wall time would count other work too. Within a frame the steady clock
+// splits the time: reading this thread's CPU clock is a system call of about a microsecond,
+// as long as a tenth of a frame, while the steady clock costs some tens of nanoseconds.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/app_services.h"
 #include "content/build_list.h"
-#include "content/content_paths.h"
 #include "content/level_file.h"
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
+#include "levelrun/time_system.h"
 #include "menus/scene_order.h"
 #include "platform/autopilot.h"
 #include "platform/engine.h"
@@ -38,6 +46,8 @@ using platform::Engine;
 namespace fs = std::filesystem;
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kLevelCount = content::LevelFileLoader::kLevelCount;
+constexpr int kFirstStuntLevel = 10;
 
 double CpuSeconds() {
     timespec ts{};
@@ -50,15 +60,40 @@ double WallSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The engine's own physics world, with the CPU time of its steps summed. The engine has one
-// physics slot and the game finds its world by type, so the timing is a subclass, not a wrapper;
-// each step still runs exactly the world's own code, trigger and collision hooks included.
+double PerIteration(double total, const benchmark::State& state) {
+    return total / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// FNV-1a over the bytes of the values that make up a run's outcome.
+class Fingerprint {
+  public:
+    template <class T>
+    void Add(const T& value) {
+        std::array<unsigned char, sizeof(T)> bytes{};
+        std::memcpy(bytes.data(), &value, sizeof(T));
+        for (unsigned char b : bytes)
+            hash_ = (hash_ ^ b) * 1099511628211ull;
+    }
+    std::uint64_t value() const { return hash_; }
+    std::string hex() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+        return text;
+    }
+
+  private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+// The engine's own physics world, with the time of its steps summed. The engine has one physics
+// slot and the game finds its world by type, so the timing is a subclass, not a wrapper; each
+// step still runs exactly the world's own code, trigger and collision hooks included.
 class TimedPhysicsWorld : public platform::PhysicsWorld {
   public:
     void Step(float dt) override {
-        const double t0 = CpuSeconds();
+        const double t0 = WallSeconds();
         PhysicsWorld::Step(dt);
-        seconds += CpuSeconds() - t0;
+        seconds += WallSeconds() - t0;
     }
     double seconds = 0;
 };
@@ -94,14 +129,14 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     Engine& engine() { return *engine_; }
-    TimedPhysicsWorld& physics() { return *physics_; }
+    double physicsSeconds() const { return physics_->seconds; }
     game::MainScript& main() { return *game::MainScript::Instance(); }
 
     // What the level selection writes before it opens the gameplay scene.
     static void ChooseLevel(int level) {
         DataStorage::current_level = level;
         DataStorage::current_vehicle = 0;
-        DataStorage::CurrentMode(level < 10 ? 1 : 0);
+        DataStorage::CurrentMode(level < kFirstStuntLevel ? 1 : 0);
     }
     void Load() { engine_->LoadSceneImmediately(game::SceneOrder::kGamePlay); }
 
@@ -112,44 +147,93 @@ class Session {
         return {};
     }
 
-    // Steps through the starting countdown and hands the vehicle to the autopilot.
-    bool StartDriving() {
+    // Loads the level, steps through the starting countdown and hands the vehicle to the
+    // autopilot. False when the run did not start.
+    bool Start(int level) {
+        ChooseLevel(level);
+        Load();
         for (int i = 0; i < 1000 && !main().CanvasObj.GamePlayScreen->activeSelf(); ++i)
             engine_->Tick(kFrame);
         if (!main().CanvasObj.GamePlayScreen->activeSelf()) return false;
         auto* bot = main().Player->GetComponent<platform::Autopilot>();
         if (!bot) return false;
         bot->Drive();
+        drive_frames_ = 0;
         return true;
     }
-    // Frames the run may take before the level's own time limit.
-    int FrameLimit() {
-        const auto level = static_cast<std::size_t>(DataStorage::current_level);
-        return level < main().GameThings.size() ? main().GameThings[level].Time * 60 : 0;
+    void Frame() {
+        engine_->Tick(kFrame);
+        ++drive_frames_;
     }
+    bool Finished() const { return DataStorage::level_complete; }
+    // Finished, or out of the frames the level's own time limit allows.
+    bool Over() {
+        const auto level = static_cast<std::size_t>(DataStorage::current_level);
+        const int limit = level < main().GameThings.size() ? main().GameThings[level].Time * 60 : 0;
+        return Finished() || drive_frames_ >= limit;
+    }
+    // Starts the level and drives it to its end; false when it did not finish.
+    bool Play(int level) {
+        if (!Start(level)) return false;
+        while (!Over())
+            Frame();
+        return Finished();
+    }
+    // The level's outcome as a later replay would compare it.
+    void AddOutcome(Fingerprint& print) {
+        print.Add(drive_frames_);
+        print.Add(game::TimeSystem::time);
+        print.Add(main().respawnsUsed());
+        print.Add(main().Player->transform().position());
+        print.Add(main().Player->transform().rotation());
+        print.Add(DataStorage::Cash());
+        print.Add(DataStorage::Stars(DataStorage::current_level));
+    }
+    std::size_t colliders() { return platform::PhysicsWorld::Of(*engine_)->colliderCount(); }
 
   private:
     fs::path dir_;
     std::unique_ptr<Engine> engine_;
     TimedPhysicsWorld* physics_ = nullptr;
+    int drive_frames_ = 0;
 };
 
-// The level with the most to simulate: track pieces plus elements, each element's own boards
-// and bodies counted too. Read from the files, so it follows the authored campaign.
-int HeaviestLevel(int* weight_out) {
-    int heaviest = 0, most = -1;
-    for (int i = 0; i < content::LevelFileLoader::kLevelCount; ++i) {
-        const content::LevelFile file =
-            content::LevelFileLoader::Load(content::ContentDirectory(), i);
-        auto weight = static_cast<int>(file.level.pieces.size() + file.level.elements.size());
-        for (const content::LevelElement& e : file.level.elements)
-            weight += static_cast<int>(e.pieces.size());
-        if (weight > most) {
-            most = weight;
-            heaviest = i;
+// The order of a whole campaign on a fresh profile: the stunt levels, which open the second
+// mode, then the parking levels.
+std::vector<int> CampaignOrder() {
+    std::vector<int> order;
+    for (int level = kFirstStuntLevel; level < kLevelCount; ++level)
+        order.push_back(level);
+    for (int level = 0; level < kFirstStuntLevel; ++level)
+        order.push_back(level);
+    return order;
+}
+
+// The level whose driven frames cost the most CPU time, measured over one drive of each level
+// (so it follows the campaign as it is authored), with that cost and the colliders it runs.
+struct Heaviest {
+    int level = -1;
+    double frame_cpu = 0;
+    std::size_t colliders = 0;
+    std::string error;
+};
+
+Heaviest MeasureHeaviestLevel() {
+    Heaviest heaviest;
+    Session s;
+    for (int level : CampaignOrder()) {
+        if (!s.Start(level)) {
+            heaviest.error = "level " + std::to_string(level) + " did not start";
+            return heaviest;
         }
+        const std::size_t colliders = s.colliders();
+        int frames = 0;
+        const double t0 = CpuSeconds();
+        for (; !s.Over(); ++frames)
+            s.Frame();
+        const double per_frame = (CpuSeconds() - t0) / std::max(frames, 1);
+        if (per_frame > heaviest.frame_cpu) heaviest = {level, per_frame, colliders, {}};
     }
-    if (weight_out) *weight_out = most;
     return heaviest;
 }
 
@@ -162,7 +246,7 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
         state.PauseTiming();
         {
             Session s;
-            Session::ChooseLevel(10);
+            Session::ChooseLevel(kFirstStuntLevel);
             state.ResumeTiming();
             s.Load();
             state.PauseTiming();
@@ -171,98 +255,106 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
             first_frame += CpuSeconds() - t0;
             if (std::string error = s.FirstError(); !error.empty())
                 state.SkipWithError(error.c_str());
-            if (s.main().GameThings.size() != 30u) state.SkipWithError("not 30 levels");
+            if (s.main().GameThings.size() != static_cast<std::size_t>(kLevelCount))
+                state.SkipWithError("the scene does not hold every level");
         }
         state.ResumeTiming();
     }
-    state.counters["first_frame_ms"] =
-        1e3 * first_frame /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["first_frame_cpu_ms"] = 1e3 * PerIteration(first_frame, state);
 }
-BENCHMARK(BM_GameplaySceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplaySceneLoad)->Unit(benchmark::kMicrosecond);
 
-// One whole drive of the heaviest level by the autopilot, from the end of the countdown to the
-// level's completion; the counters are per frame. Physics is the world's step with the hooks it
-// raises; logic is the rest of the frame (hooks, routines, services, end of frame).
+// One iteration is one frame of the heaviest level while the autopilot drives it, from the end
+// of the countdown to the level's completion; then the level starts again in a fresh engine,
+// off the clock. Physics is the world's steps with the hooks they raise; logic is the rest of
+// the frame (fixed and frame hooks, routines, services, end of frame).
 void BM_HeaviestLevelFrame(benchmark::State& state) {
-    int weight = 0;
-    const int level = HeaviestLevel(&weight);
-    double frame = 0, physics = 0, worst = 0;
-    long frames = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        Session s;
-        Session::ChooseLevel(level);
-        s.Load();
-        if (!s.StartDriving()) {
-            state.SkipWithError("the run did not start");
-            break;
-        }
-        const int limit = s.FrameLimit();
-        const double physics_before = s.physics().seconds;
-        state.ResumeTiming();
-        int n = 0;
-        for (; n < limit && !DataStorage::level_complete; ++n) {
-            const double t0 = CpuSeconds();
-            s.engine().Tick(kFrame);
-            const double spent = CpuSeconds() - t0;
-            frame += spent;
-            worst = std::max(worst, spent);
-        }
-        state.PauseTiming();
-        physics += s.physics().seconds - physics_before;
-        frames += n;
-        if (!DataStorage::level_complete) state.SkipWithError("the autopilot did not finish");
-        state.ResumeTiming();
+    static const Heaviest heaviest = MeasureHeaviestLevel();
+    if (!heaviest.error.empty()) {
+        state.SkipWithError(heaviest.error.c_str());
+        return;
     }
-    const double per = frames > 0 ? 1e6 / static_cast<double>(frames) : 0;
-    state.counters["frame_us"] = frame * per;
-    state.counters["physics_us"] = physics * per;
-    state.counters["logic_us"] = (frame - physics) * per;
-    state.counters["worst_frame_us"] = worst * 1e6;
-    state.counters["frames"] =
-        static_cast<double>(frames) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.SetLabel("level " + std::to_string(level) + ", weight " + std::to_string(weight));
+    std::unique_ptr<Session> s;
+    double frames_wall = 0, physics = 0, worst = 0, physics_before = 0;
+    auto restart = [&] {
+        if (s) physics += s->physicsSeconds() - physics_before;
+        s.reset();  // before the next one: both use the same statics and data folder
+        s = std::make_unique<Session>();
+        const bool started = s->Start(heaviest.level);
+        physics_before = s->physicsSeconds();  // the countdown's steps are not the drive's
+        return started;
+    };
+    if (!restart()) state.SkipWithError("the run did not start");
+    for (auto _ : state) {
+        if (s->Over()) {
+            state.PauseTiming();
+            const bool finished = s->Finished();
+            if (!finished || !restart()) {
+                state.SkipWithError("the autopilot did not finish the level");
+                break;
+            }
+            state.ResumeTiming();
+        }
+        const double t0 = WallSeconds();
+        s->Frame();
+        const double spent = WallSeconds() - t0;
+        frames_wall += spent;
+        worst = std::max(worst, spent);
+    }
+    physics += s->physicsSeconds() - physics_before;
+    s.reset();
+    state.counters["frame_us"] = 1e6 * PerIteration(frames_wall, state);
+    state.counters["physics_us"] = 1e6 * PerIteration(physics, state);
+    state.counters["logic_us"] = 1e6 * PerIteration(frames_wall - physics, state);
+    state.counters["worst_frame_us"] = 1e6 * worst;
+    state.SetLabel("level " + std::to_string(heaviest.level) + ", " +
+                   std::to_string(heaviest.colliders) + " colliders");
 }
-BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 
-// The whole campaign as the bot drives it: for each level a scene load, the countdown and the
-// autopilot's drive to the level's completion. Simulated seconds are the game clock's.
+// The whole campaign driven headless on one fresh profile: for each level a scene load, the
+// countdown and the autopilot's drive to the level's completion. Simulated seconds are the game
+// clock's. Every run must end the same: the label carries the outcome's fingerprint, to compare
+// with other processes, and `deterministic` is 0 when any run of this process differed.
 void BM_CampaignDrive(benchmark::State& state) {
     double simulated = 0, cpu = 0, wall = 0;
-    long frames = 0;
+    std::uint64_t frames = 0;
+    std::vector<std::uint64_t> outcomes;
     for (auto _ : state) {
-        for (int level = 0; level < content::LevelFileLoader::kLevelCount; ++level) {
+        state.PauseTiming();
+        auto s = std::make_unique<Session>();
+        Fingerprint print;
+        state.ResumeTiming();
+        const double c0 = CpuSeconds(), w0 = WallSeconds();
+        for (int level : CampaignOrder()) {
+            const bool finished = s->Play(level);
             state.PauseTiming();
-            Session s;
-            Session::ChooseLevel(level);
-            state.ResumeTiming();
-            const double c0 = CpuSeconds(), w0 = WallSeconds();
-            s.Load();
-            bool started = s.StartDriving();
-            const int limit = started ? s.FrameLimit() : 0;
-            for (int n = 0; n < limit && !DataStorage::level_complete; ++n)
-                s.engine().Tick(kFrame);
-            cpu += CpuSeconds() - c0;
-            wall += WallSeconds() - w0;
-            state.PauseTiming();
-            simulated += s.engine().time().timePrecise();
-            frames += static_cast<long>(s.engine().time().frameCount());
-            if (!DataStorage::level_complete)
+            if (!finished)
                 state.SkipWithError(("level " + std::to_string(level) + " did not finish").c_str());
+            s->AddOutcome(print);
             state.ResumeTiming();
         }
+        cpu += CpuSeconds() - c0;
+        wall += WallSeconds() - w0;
+        state.PauseTiming();
+        simulated += s->engine().time().timePrecise();
+        frames += s->engine().time().frameCount();
+        if (std::string error = s->FirstError(); !error.empty()) state.SkipWithError(error.c_str());
+        s.reset();
+        outcomes.push_back(print.value());
+        state.SetLabel("outcome " + print.hex());
+        state.ResumeTiming();
     }
+    const bool same = std::all_of(outcomes.begin(), outcomes.end(),
+                                  [&](std::uint64_t o) { return o == outcomes.front(); });
     state.counters["sim_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
     state.counters["sim_per_wall_s"] = wall > 0 ? simulated / wall : 0;
-    state.counters["sim_s"] =
-        simulated / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["frames"] =
-        static_cast<double>(frames) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["sim_s"] = PerIteration(simulated, state);
+    state.counters["frames"] = PerIteration(static_cast<double>(frames), state);
+    state.counters["deterministic"] = same ? 1 : 0;
 }
-BENCHMARK(BM_CampaignDrive)->Unit(benchmark::kSecond);
+// At least two runs, to compare their outcomes.
+BENCHMARK(BM_CampaignDrive)->Iterations(3)->Unit(benchmark::kSecond);
 
 // Registered last, so it reads the process's peak after every run above.
 void BM_PeakMemory(benchmark::State& state) {
