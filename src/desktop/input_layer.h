@@ -1,0 +1,63 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "desktop/control_schemes.h"
+#include "desktop/front_end_layer.h"
+#include "platform/ref.h"
+
+namespace stunt::platform {
+class Button;
+class ChaseCamera;
+}  // namespace stunt::platform
+
+namespace stunt::desktop {
+
+// The player's keyboard, gamepad, mouse and fingers as the engine's input: keys, the driving
+// controls, the raw state of the mobile schemes (the on-screen pedals, arrows and wheel, drawn
+// while a vehicle is driven through them) and the tilt. Escape (or the gamepad's Start) goes
+// back: it closes an ad or a service window, else presses the topmost back, close or pause
+// button. C (or the gamepad's Y) changes the camera view.
+class InputLayer : public FrontEndLayer {
+  public:
+    InputLayer();
+    ~InputLayer() override;
+    InputLayer(const InputLayer&) = delete;
+    InputLayer& operator=(const InputLayer&) = delete;
+
+    bool HandleEvent(const SDL_Event& event, const Viewport& viewport) override;
+    void BeforeFrame(platform::Engine& engine, const Viewport& viewport) override;
+    void Draw(platform::Engine& engine, const Viewport& viewport) override;
+
+    // True while a vehicle is driven through a mobile scheme and nothing lies over the game.
+    static bool OnScreenControlsLive(platform::Engine& engine);
+    // The button that going back presses: the topmost pressable one with a back name.
+    static platform::Button* BackButton(platform::Engine& engine);
+    static void GoBack(platform::Engine& engine);
+
+    const OnScreenControls& onScreen() const { return on_screen_; }
+
+  private:
+    void OpenPad(int device_index);
+    void ClosePad(std::int32_t instance);
+    void NextView(platform::Engine& engine);
+
+    DeviceControls device_;
+    OnScreenControls on_screen_;
+    platform::MobileInputScheme scheme_ = platform::MobileInputScheme::TouchScreen;
+    float lock_angle_ = 270;
+    bool live_ = false;  // as of the last frame: window events arrive between frames
+    float mouse_x_ = 960;
+    SDL_GameController* pad_ = nullptr;
+    bool subsystems_ = false;
+    // The chase camera's own distance and height, kept while C steps through views of it.
+    platform::Ref<platform::ChaseCamera> chase_;
+    float chase_distance_ = 0;
+    float chase_height_ = 0;
+    std::size_t chase_view_ = 0;
+};
+
+}  // namespace stunt::desktop
