@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/plugins_initialization.h"
 #include "ads/rate_us_control.h"
 #include "ads/rewarded_video.h"
 #include "analytics/analytics_initialization.h"
@@ -15,6 +16,7 @@
 #include "core/data_storage.h"
 #include "levelrun/level_complete_ui.h"
 #include "levelrun/main_script.h"
+#include "platform/ads.h"
 #include "platform/arc_path_follower.h"
 #include "platform/audio_source.h"
 #include "platform/autopilot.h"
@@ -58,6 +60,8 @@ using Object = platform::Ref<GameObject>;
 constexpr float kStartCountdown = 3;
 constexpr float kResumeCountdown = 3;
 constexpr int kRateStars = 5;
+constexpr float kResultCountDelay = 0.5f;
+constexpr int kDoubleRewardPlacement = 5;  // the placement the complete screen asks about
 // The ground point the fall volumes hang under; each level's volume sits yOffset below it.
 constexpr platform::Vec3 kGroundPoint{0, 0, 0};
 
@@ -412,6 +416,37 @@ void Offer(GameObject& panel, const std::string& title, int placement, void (Mai
                      [decline](MainScript& m) { (m.*decline)(); });
 }
 
+// The complete screen offers the double reward only when its video is ready: it is fetched as
+// the level starts.
+void FetchDoubleRewardVideo() {
+    platform::Engine* engine = platform::Engine::CurrentOrNull();
+    platform::Ads* ads = engine ? platform::Ads::Present(*engine) : nullptr;
+    if (ads && game::PluginsInitialization::isPluginInitialized)
+        ads->LoadRewarded(kDoubleRewardPlacement);
+}
+
+// The result panel counts its amounts up a moment after it shows; the end of the reward's count
+// offers the double reward.
+void CountUpResult(GameObject& result, const game::UIObj& ui,
+                   platform::Ref<game::LevelCompleteUI> complete) {
+    auto* reward = ui.CashText->GetComponent<game::CashIncrement>();
+    reward->OnComplete.AddListener([complete] {
+        if (complete) complete->OpenDoubleReward();
+    });
+    platform::Ref<game::CashIncrement> counters[] = {
+        platform::Ref<game::CashIncrement>(*reward),
+        platform::Ref<game::CashIncrement>(*ui.TotalCash->GetComponent<game::CashIncrement>())};
+    result.AddComponent<game::CountDown>([&](game::CountDown& c) {
+        c.From = kResultCountDelay;
+        // Once per level: the panel shows again after the offer, with the doubled count running.
+        c.OnComplete.AddListener([counters] {
+            for (const auto& counter : counters) {
+                if (counter && !counter->action) counter->Action(true);
+            }
+        });
+    });
+}
+
 struct Screens {
     game::UIObj ui;
     Object modeUnlocked;
@@ -503,7 +538,7 @@ Screens BuildCanvas(platform::Scene& scene) {
     }
     GameObject& double_watch = double_reward.CreateChild("WatchVideo");
     auto& double_video = double_watch.AddComponent<game::RewardedVideo>([&](auto& v) {
-        v.index = 5;
+        v.index = kDoubleRewardPlacement;
         v.AfterRewardVideo.AddListener([complete_ref] {
             if (MainScript* main = MainScript::Instance()) main->DoubleReward();
             if (complete_ref) complete_ref->OpenCompleteButtons();
@@ -517,6 +552,7 @@ Screens BuildCanvas(platform::Scene& scene) {
     TextButton(double_reward, "DoubleNoThanks", "No, thanks", {960, 820, 400, 90}, [complete_ref] {
         if (complete_ref) complete_ref->DoubleNoThanks();
     });
+    CountUpResult(result, ui, complete_ref);
 
     // ---- the campaign's ends, failure ----
     for (auto [field, name, title] :
@@ -769,6 +805,7 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     start_panel->AddComponent<game::CountDown>([&](game::CountDown& c) {
         c.From = kStartCountdown;
         c.timeText = countdown_text;
+        c.OnStart.AddListener(FetchDoubleRewardVideo);
         c.OnComplete.AddListener([start_panel] {
             if (MainScript* main = MainScript::Instance()) main->StartGame();
             if (start_panel) start_panel->SetActive(false);
