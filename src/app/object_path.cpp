@@ -42,6 +42,27 @@ GameObject* FromRoots(platform::Scene& scene, const std::vector<std::string_view
     return nullptr;
 }
 
+// Depth first, in scene order: `active` picks the objects active in the hierarchy, or the others.
+void CollectNamed(GameObject& object, std::string_view name, bool active,
+                  std::vector<GameObject*>& found) {
+    if (object.name() == name && object.activeInHierarchy() == active) found.push_back(&object);
+    for (platform::Transform* child : object.transform().children())
+        CollectNamed(child->gameObject(), name, active, found);
+}
+
+// Every object of the loaded scenes called `name`: active ones first, the active scene's before
+// the persistent scene's.
+std::vector<GameObject*> Named(platform::Engine& engine, std::string_view name) {
+    std::vector<GameObject*> found;
+    for (bool active : {true, false}) {
+        for (platform::Scene* scene : {&engine.activeScene(), &engine.persistentScene()}) {
+            for (GameObject* root : scene->roots())
+                CollectNamed(*root, name, active, found);
+        }
+    }
+    return found;
+}
+
 }  // namespace
 
 GameObject* ResolveObjectPath(platform::Engine& engine, std::string_view path) {
@@ -56,7 +77,12 @@ GameObject* ResolveObjectPath(platform::Engine& engine, std::string_view path) {
         if (segment.empty()) return nullptr;
     }
     if (GameObject* found = FromRoots(engine.activeScene(), segments)) return found;
-    return FromRoots(engine.persistentScene(), segments);
+    if (GameObject* found = FromRoots(engine.persistentScene(), segments)) return found;
+    // A path that no root begins, such as "Screen/WatchVideo": its first name may be anywhere.
+    for (GameObject* start : Named(engine, segments.front())) {
+        if (GameObject* found = Descend(*start, segments, 1)) return found;
+    }
+    return nullptr;
 }
 
 std::string ObjectPath(const GameObject& object) {

@@ -13,7 +13,9 @@ namespace stunt::app {
 // Finds an object of the loaded scenes the way a script names it:
 //  - "Canvas/Panel/PlayButton": names from a root object down, the active scene's roots before
 //    the persistent scene's (a leading '/' is allowed); inactive objects are found too;
-//  - "PlayButton": the first object of that name, active ones before inactive ones.
+//  - "PlayButton": the first object of that name, active ones before inactive ones;
+//  - "Panel/PlayButton" where no root is called "Panel": from the first object called "Panel"
+//    (active ones first) that holds the rest of the path.
 // Nullptr when nothing matches.
 platform::GameObject* ResolveObjectPath(platform::Engine& engine, std::string_view path);
 

@@ -174,7 +174,7 @@ TEST_F(AutomationScene, BadInputIsRefusedWithAClearErrorAndChangesNothing) {
         {"tap Canvas/Panel/Locked", "not interactable"},
         {"tap Canvas/Hidden/HiddenButton", "not active"},
         {"tap Canvas//PlayButton", "no object"},
-        {"tap Panel/PlayButton", "no object"},  // paths start at a root
+        {"tap Nowhere/PlayButton", "no object"},
         {"get", "usage: get PATH"},
         {"slider Canvas/Panel/Volume nan", "finite number"},
         {"slider Canvas/Panel/Volume", "usage"},  // the path is the line before VALUE
@@ -347,16 +347,26 @@ TEST(ObjectPath, ResolvesPathsFromRootsAndBareNamesActiveFirst) {
     GameObject& kept = f.Create("Keeper");
     GameObject& kept_child = kept.CreateChild("Inside");
     f.engine().MarkPersistent(kept);
+    GameObject& deep = wanted.CreateChild("C");
+    GameObject& canvas = f.Create("Canvas");
+    GameObject& closed_offer = canvas.CreateChild("Offer");
+    closed_offer.SetActive(false);
+    GameObject& closed_watch = closed_offer.CreateChild("Watch");
+    GameObject& open_watch = canvas.CreateChild("Offer").CreateChild("Watch");
 
     platform::Engine& e = f.engine();
     EXPECT_EQ(app::ResolveObjectPath(e, "A/B"), &wanted);  // the second root named A holds B
+    // A path that starts below the roots: its first object is found as a bare name would be.
+    EXPECT_EQ(app::ResolveObjectPath(e, "B/C"), &deep);
+    EXPECT_EQ(app::ResolveObjectPath(e, "Offer/Watch"), &open_watch);
+    EXPECT_EQ(app::ResolveObjectPath(e, "Canvas/Offer/Watch"), &closed_watch);  // from the root
     EXPECT_EQ(app::ResolveObjectPath(e, "/A/B"), &wanted);
     EXPECT_EQ(app::ResolveObjectPath(e, "Twin"), &shown_twin);
     EXPECT_EQ(app::ResolveObjectPath(e, "Keeper/Inside"), &kept_child);
     EXPECT_EQ(app::ResolveObjectPath(e, "Inside"), &kept_child);
     shown_twin.SetActive(false);
     EXPECT_EQ(app::ResolveObjectPath(e, "Twin"), &hidden_twin);
-    for (const char* missing : {"", "/", "A/", "A//B", "X/B", "A/B/C", "Nope"})
+    for (const char* missing : {"", "/", "A/", "A//B", "X/B", "A/B/D", "C/B", "Nope"})
         EXPECT_EQ(app::ResolveObjectPath(e, missing), nullptr) << missing;
     EXPECT_EQ(app::ObjectPath(wanted), "A/B");
     EXPECT_EQ(app::ObjectPath(kept_child), "Keeper/Inside");
