@@ -29,10 +29,12 @@ json VehicleState(platform::VehicleController& car) {
     return state;
 }
 
-// Hands the inputs back from a running autopilot, so that the script's own inputs count.
+// Hands the inputs back from a running autopilot, so that the script's own inputs count. A
+// disabled one runs no steps of its own: its owner (the bot) asks it and drives by script.
 void StopAutopilot(platform::VehicleController& car) {
     auto* autopilot = car.gameObject().GetComponent<platform::Autopilot>();
-    if (autopilot && autopilot->state() != platform::Autopilot::State::Idle) autopilot->Release();
+    if (autopilot && autopilot->enabled() && autopilot->state() != platform::Autopilot::State::Idle)
+        autopilot->Release();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/automate_command.h"
+#include "app/bot_command.h"
 #include "app/demo.h"
 #include "content/content_check.h"
 #include "content/content_paths.h"
@@ -22,13 +23,23 @@ int main(int argc, char** argv) {
     AddAutomateOptions(*automate_command, automate);
     CLI::App* check_command = cli.add_subcommand(
         "check-content", "Check every scene's content files; exit 1 on a problem");
+    BotOptions bot;
+    CLI::App* bot_command = cli.add_subcommand(
+        "bot", "Play levels headless through the menus; one line per level, exit 1 on a failure");
+    AddBotOptions(*bot_command, bot);
     cli.require_subcommand(0, 1);
-    CLI11_PARSE(cli, argc, argv);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help asked for is a success; every other argument error is a usage error.
+        return cli.exit(e) == 0 ? 0 : kBadArguments;
+    }
 
     if (automate_command->parsed()) {
         std::ios::sync_with_stdio(false);
         return RunAutomate(automate, std::cin, std::cout);
     }
+    if (bot_command->parsed()) return RunBot(bot, std::cout, std::cerr);
     if (check_command->parsed()) {
         const auto problems = stunt::content::CheckContent(stunt::content::ContentDirectory());
         for (const auto& problem : problems)

@@ -1,0 +1,192 @@
+#include "app/bot_command.h"
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "app/app_services.h"
+#include "app/bot.h"
+#include "app/bot_script.h"
+#include "content/build_list.h"
+#include "platform/engine.h"
+
+namespace stunt::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStuntLevels = 20;
+constexpr int kSecondModeLevels = 10;
+
+int LevelsOf(int mode) {
+    return mode == 0 ? kStuntLevels : kSecondModeLevels;
+}
+
+// The levels to play, or an empty list with `error` set.
+std::vector<BotLevel> Plan(const BotOptions& options, std::string& error) {
+    std::vector<BotLevel> plan;
+    if (options.all) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int level = 1; level <= LevelsOf(mode); ++level)
+                plan.push_back({mode, level});
+        }
+    } else if (options.mode < 0 || options.level < 0) {
+        error = "give --all, or --mode M with --level N";
+    } else if (options.level < 1 || options.level > LevelsOf(options.mode)) {
+        error = fmt::format("--level: mode {} has levels 1 to {}", options.mode,
+                            LevelsOf(options.mode));
+    } else {
+        plan.push_back({options.mode, options.level});
+    }
+    return plan;
+}
+
+// A fresh folder for a profile that lives as long as the run.
+class TemporaryProfile {
+  public:
+    TemporaryProfile() {
+        std::string pattern = (fs::temp_directory_path() / "stunt-bot-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TemporaryProfile() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    TemporaryProfile(const TemporaryProfile&) = delete;
+    TemporaryProfile& operator=(const TemporaryProfile&) = delete;
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+void PrintHeader(std::ostream& out) {
+    fmt::print(out, "{:>4} {:>5} {:>3} {:>7}  {:<24} {:>8} {:>8} {:>8}\n", "mode", "level", "env",
+               "vehicle", "result", "time", "respawns", "cash");
+    out.flush();
+}
+
+void PrintLine(std::ostream& out, const BotLine& line) {
+    std::string result = line.outcome.complete ? "complete" : "failed: " + line.outcome.failure;
+    if (!line.asked) result += " (on the way)";
+    fmt::print(out, "{:>4} {:>5} {:>3} {:>7}  {:<24} {:>7.2f}s {:>8} {:>8}\n", line.level.mode,
+               line.level.level, line.env, line.vehicle, result, line.outcome.seconds_used,
+               line.outcome.respawns, line.cash);
+    out.flush();
+}
+
+struct Tally {
+    int played = 0;
+    int complete = 0;
+};
+
+int Play(const BotOptions& options, const std::vector<BotLevel>& plan, const fs::path& profile,
+         std::ostream* record, std::ostream& out, std::ostream& err) {
+    const auto wall_start = std::chrono::steady_clock::now();
+    platform::Engine engine;
+    platform::Engine::SetCurrent(&engine);
+    engine.log().SetSink({});  // the table is the output
+
+    ServiceOptions services;
+    services.data_directory = profile;
+    services.settings_file = options.settings_file;
+    services.seed = options.seed;
+    // The same services as `stunt automate`, so that a replay of the record meets the same game.
+    services.for_automation = true;
+    InstallServices(engine, services);
+    engine.SetBuildList(content::GameBuildList());
+    engine.LoadSceneImmediately(0);
+
+    Tally tally;
+    std::string stopped;
+    {
+        BotScript script(engine, record);
+        script.Note(fmt::format("stunt bot; replay: stunt automate --seed {} --data-dir NEW_FOLDER",
+                                options.seed));
+        BotChoices choices{options.env, options.vehicle, options.all};
+        PrintHeader(out);
+        Bot bot(engine, script, choices, [&](const BotLine& line) {
+            ++tally.played;
+            if (line.outcome.complete) ++tally.complete;
+            PrintLine(out, line);
+        });
+        stopped = bot.Play(plan);
+        script.Finish();
+    }
+    const double simulated = engine.time().timePrecise();
+    engine.preferences().Flush();
+    platform::Engine::SetCurrent(nullptr);
+
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    fmt::print(out,
+               "{} levels played, {} complete, {} not; {:.1f} s simulated in {:.2f} s ({:.0f} "
+               "times real time)\n",
+               tally.played, tally.complete, tally.played - tally.complete, simulated, wall,
+               wall > 0 ? simulated / wall : 0.0);
+    if (!stopped.empty()) {
+        fmt::print(err, "stunt bot: {}\n", stopped);
+        return kBotIncomplete;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddBotOptions(CLI::App& cli, BotOptions& options) {
+    CLI::Option* all = cli.add_flag("--all", options.all,
+                                    "Play the 20 stunt levels, then the 10 of the second mode");
+    CLI::Option* mode =
+        cli.add_option("--mode", options.mode, "Mode of the one level to play (0 or 1)")
+            ->check(CLI::Range(0, 1));
+    CLI::Option* level =
+        cli.add_option("--level", options.level,
+                       "The level, from 1 as the level selection shows it (1-20, mode 1: 1-10)");
+    mode->needs(level)->excludes(all);
+    level->needs(mode)->excludes(all);
+    cli.add_option("--env", options.env, "Environment: 0 city, 1 space, 2 mountains")
+        ->check(CLI::Range(0, 2));
+    cli.add_option("--vehicle", options.vehicle, "Vehicle number, bought when not owned")
+        ->check(CLI::Range(0, 9));
+    AddServiceOptions(cli, options.data_dir, options.settings_file);
+    cli.get_option("--data-dir")->each([&options](const std::string&) {
+        options.own_profile = true;
+    });
+    cli.add_option("--seed", options.seed, "Seed of the ad network's draws (default 1)");
+    cli.add_option("--record", options.record,
+                   "Write the run as an automation script that `stunt automate` replays");
+}
+
+int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::vector<BotLevel> plan = Plan(options, error);
+    if (plan.empty()) {
+        fmt::print(err, "stunt bot: {}\n", error);
+        return kBadArguments;
+    }
+    std::unique_ptr<std::ofstream> record;
+    if (!options.record.empty()) {
+        record = std::make_unique<std::ofstream>(options.record);
+        if (!*record) {
+            fmt::print(err, "stunt bot: cannot write the record {}\n", options.record);
+            return kBadArguments;
+        }
+    }
+    if (options.own_profile) return Play(options, plan, options.data_dir, record.get(), out, err);
+    TemporaryProfile profile;
+    if (profile.path().empty()) {
+        fmt::print(err, "stunt bot: cannot make a temporary profile folder\n");
+        return kBotIncomplete;
+    }
+    return Play(options, plan, profile.path(), record.get(), out, err);
+}
+
+}  // namespace stunt::app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace stunt::app {
+
+struct BotOptions {
+    bool all = false;
+    int mode = -1;   // with level: the one level to play
+    int level = -1;  // from 1, as the level selection numbers it
+    int env = 0;
+    int vehicle = 0;
+    std::string data_dir;
+    bool own_profile = false;  // --data-dir given; else a fresh profile in a temporary folder
+    std::string settings_file;
+    std::uint32_t seed = 1;  // the ad network's draws; a replay needs the same
+    std::string record;      // the automation script of the run; empty for none
+};
+
+inline constexpr int kBotIncomplete = 1;
+inline constexpr int kBadArguments = 2;
+
+void AddBotOptions(CLI::App& cli, BotOptions& options);
+
+// `stunt bot`: plays the asked levels headless through the game's own menus, one table line per
+// level on `out`. 0 when every level was completed, 1 when one was not, 2 for bad arguments.
+int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err);
+
+}  // namespace stunt::app

@@ -1,0 +1,158 @@
+#include "app/bot_driver.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+
+#include "app/bot_script.h"
+#include "app/object_path.h"
+#include "core/data_storage.h"
+#include "levelrun/main_script.h"
+#include "levelrun/time_system.h"
+#include "levelrun/vehicle_controller.h"
+#include "platform/autopilot.h"
+#include "platform/engine.h"
+#include "platform/vehicle_controller.h"
+
+namespace stunt::app {
+namespace {
+
+using game::DataStorage;
+using game::MainScript;
+using game::TimeSystem;
+
+constexpr long kStartTimeoutFrames = 60 * 30;
+// Past the clock's whole grant the game itself ends the run; this much later the bot gives up.
+constexpr float kOverrunSeconds = 30;
+
+struct Inputs {
+    float throttle, steer, brake, handbrake;
+};
+
+Inputs Read(const platform::VehicleController& car) {
+    return {car.throttleInput, car.steerInput, car.brakeInput, car.handbrakeInput};
+}
+
+// Bit for bit: -0 and 0 are different inputs to replay.
+bool Same(const Inputs& a, const Inputs& b) {
+    auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    return bits(a.throttle) == bits(b.throttle) && bits(a.steer) == bits(b.steer) &&
+           bits(a.brake) == bits(b.brake) && bits(a.handbrake) == bits(b.handbrake);
+}
+
+// The shortest decimal from which `drive` (which reads a double and narrows it) gets the same
+// float back; the double's own shortest form where the float's would round differently.
+std::string Word(float value) {
+    char text[40];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    *end = '\0';
+    if (static_cast<float>(std::strtod(text, nullptr)) == value) return std::string(text, end);
+    end = std::to_chars(text, text + sizeof text, static_cast<double>(value)).ptr;
+    return std::string(text, end);
+}
+
+std::string DriveLine(const Inputs& in) {
+    return "drive " + Word(in.throttle) + " " + Word(in.steer) + " " + Word(in.brake) + " " +
+           Word(in.handbrake);
+}
+
+bool Active(const platform::Ref<platform::GameObject>& object) {
+    return object && object->activeInHierarchy();
+}
+
+struct Offer {
+    platform::Ref<platform::GameObject> game::UIObj::*screen;
+    const char* failure;
+    const char* decline;
+};
+constexpr Offer kOffers[] = {
+    {&game::UIObj::WatchVideoScreen, "time up", "WatchVideoClose"},
+    {&game::UIObj::ReSpawnByVideoScreen, "fell", "RespawnWatchVideoClose"},
+    {&game::UIObj::HealthVideo, "wrecked", "ReHealthWatchVideoClose"},
+};
+// In the order of the fail screen's hints.
+constexpr const char* kFailHints[] = {"time up", "wrecked", "fell"};
+
+}  // namespace
+
+bool LevelDriver::WaitForStart() {
+    // The starting countdown ends in the clock running.
+    for (long frame = 0; frame < kStartTimeoutFrames; ++frame) {
+        if (TimeSystem::check) return true;
+        script_.Frames(1);
+    }
+    return false;
+}
+
+LevelOutcome LevelDriver::Run() {
+    LevelOutcome outcome;
+    const double loaded = engine_.time().timePrecise();
+    auto finish = [&](std::string failure) {
+        outcome.complete = failure.empty();
+        outcome.failure = std::move(failure);
+        outcome.seconds_used = TimeSystem::timeConsumed();
+        if (MainScript* main = MainScript::Instance()) outcome.respawns = main->respawnsUsed();
+        outcome.simulated = engine_.time().timePrecise() - loaded;
+        return outcome;
+    };
+    MainScript* main = MainScript::Instance();
+    if (!main) return finish("no level run");
+    if (!WaitForStart()) return finish("the level did not start");
+    platform::Ref<platform::VehicleController> car(main->PlayerController());
+    auto* pilot = car ? car->gameObject().GetComponent<platform::Autopilot>() : nullptr;
+    if (!pilot || pilot->route.empty()) return finish("no route");
+    const std::string car_path = ObjectPath(car->gameObject());
+    // Decided here, once per frame, rather than on the engine's fixed steps.
+    pilot->SetEnabled(false);
+    pilot->Drive();
+
+    platform::Ref<platform::GameObject> checkpoint = main->PreviousCheckPoint;
+    bool first = true;
+    for (long frame = 0;; ++frame) {
+        main = MainScript::Instance();
+        if (!main || !car) return finish("the level run went away");
+        if (std::optional<std::string> end = Ended()) {
+            script_.Check("get " + car_path);
+            return finish(*end);
+        }
+        if (main->PreviousCheckPoint != checkpoint) {
+            checkpoint = main->PreviousCheckPoint;
+            CheckpointReached();
+        }
+        const Inputs before = Read(*car);
+        pilot->FixedUpdate();
+        const Inputs now = Read(*car);
+        if (first || !Same(before, now)) script_.Do(DriveLine(now));
+        first = false;
+        if (static_cast<float>(frame) > (TimeSystem::TotalTime + kOverrunSeconds) * 60)
+            return finish("stuck");
+        script_.Frames(1);
+    }
+}
+
+std::optional<std::string> LevelDriver::Ended() {
+    if (DataStorage::level_complete) return std::string();
+    MainScript* main = MainScript::Instance();
+    const game::UIObj& ui = main->CanvasObj;
+    for (const Offer& offer : kOffers) {
+        const auto& screen = ui.*offer.screen;
+        if (!Active(screen)) continue;
+        script_.Do("tap " + ObjectPath(*screen) + "/" + offer.decline);
+        return std::string(offer.failure);
+    }
+    if (Active(ui.LevelFailScreen)) {
+        for (std::size_t i = 0; i < ui.failGuid.size(); ++i) {
+            if (Active(ui.failGuid[i])) return std::string(kFailHints[i]);
+        }
+        return std::string("failed");
+    }
+    return std::nullopt;
+}
+
+void LevelDriver::CheckpointReached() {
+    script_.Check("static TimeSystem.time");
+}
+
+}  // namespace stunt::app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace stunt::platform {
+class Engine;
+}
+
+namespace stunt::app {
+
+class BotScript;
+
+// How one level's run ended, as the bot saw it.
+struct LevelOutcome {
+    bool complete = false;
+    std::string failure;     // why not: "time up", "wrecked", "fell", or the bot's own reason
+    float seconds_used = 0;  // of the level clock
+    int respawns = 0;
+    double simulated = 0;  // game seconds from the level's load to its end
+};
+
+// Drives the loaded gameplay scene's vehicle along its level's route until the level is
+// complete or failed. The route's autopilot decides once per frame, before the frame runs, and
+// its inputs reach the vehicle as `drive` commands: the inputs then change only where a
+// recorded script can change them too, and a replay of the record drives the same.
+// Second-chance offers are declined: the bot plays a level straight, or fails it.
+class LevelDriver {
+  public:
+    LevelDriver(platform::Engine& engine, BotScript& script) : engine_(engine), script_(script) {}
+    LevelOutcome Run();
+
+  private:
+    bool WaitForStart();
+    // Nothing while the run goes on; else how it ended: empty when complete, else why not.
+    std::optional<std::string> Ended();
+    void CheckpointReached();
+
+    platform::Engine& engine_;
+    BotScript& script_;
+};
+
+}  // namespace stunt::app
