@@ -1,0 +1,89 @@
+// A fresh install played from the consent screen to the first completed level, through the
+// built program as a player taps it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "e2e/player_script.h"
+
+namespace stunt::testing {
+namespace {
+
+using nlohmann::json;
+
+// The clock's minutes and seconds, as the complete screen shows the time taken.
+std::string Clock(double seconds) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(seconds / 60),
+                  static_cast<int>(std::fmod(seconds, 60)));
+    return text;
+}
+
+TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
+    PlayerScript script;
+    FreshStartToMainMenu(script);
+    script.Ask("daily cash", "pref get Cash");
+    MainMenuToVehicleSelection(script);
+    VehicleSelectionToLevelRun(script, 0);
+    script.Ask("menu events", "events")
+        .Ask("level at start", "static DataStorage.current_level")
+        .Ask("unlocked at start", "pref get Level");
+    DriveToFinish(script);
+    script.Ask("level events", "events")
+        .Ask("unlocked", "pref get Level")
+        .Ask("stars", "pref get Stars 10")
+        .Ask("cash", "pref get Cash")
+        .Ask("mode 1 open", "pref get Mode2Availability")
+        .Ask("consent", "pref get UserConsent")
+        .Ask("reward text", "get CashText")
+        .Ask("balance text", "get TotalCash")
+        .Ask("time taken", "get LCTimeText")
+        .Ask("limit", "static TimeSystem.TotalTime")
+        .Ask("remaining", "static TimeSystem.time")
+        .Note("the reward counts up, then the double reward is offered; the player declines")
+        .Do("until Canvas/LevelCompleteScreen/DoubleReward active 10")
+        .Do("tap DoubleReward/DoubleNoThanks")
+        .Ask("declined ad", "ads state")
+        .Do("ads close")
+        .Do("until Canvas/LevelCompleteScreen/Buttons active 5")
+        .Ask("cash declined", "pref get Cash")
+        .Do("tap Buttons/Next")
+        .Do("until Canvas/levels active 5")
+        .Ask("next level", "static DataStorage.current_level");
+
+    PlayerRun run(script, "e2e_first_level");
+    ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
+    EXPECT_EQ(run.status(), 0);
+
+    EXPECT_EQ(run["daily cash"]["int"], 500);  // the first day's reward
+    EXPECT_TRUE(HoldsInOrder(run["menu events"]["events"],
+                             {"ModeS_StntMode_Next_Btn", "EnvSel_city_Next_Btn", "VS_MS_Next_VID_0",
+                              "LS_Next_StntMode_LNo_1", "GP_LvlSt_StntMod_LNo_1"}))
+        << run["menu events"];
+    EXPECT_EQ(run["level at start"]["value"], 10);
+    EXPECT_FALSE(run["unlocked at start"]["exists"].get<bool>());
+
+    EXPECT_TRUE(HoldsInOrder(run["level events"]["events"], {"GP_LvlComp_StntMod_LNo_1"}))
+        << run["level events"];
+    EXPECT_EQ(run["unlocked"]["int"], 1);  // the second stunt level opens
+    EXPECT_EQ(run["stars"]["int"], 3);
+    EXPECT_EQ(run["cash"]["int"], 1000);  // the level's 500 on top of the daily 500
+    EXPECT_EQ(run["mode 1 open"]["int"], 0);
+    EXPECT_EQ(run["consent"]["int"], 1);
+    EXPECT_EQ(run["reward text"]["text"], "500$");
+    EXPECT_EQ(run["balance text"]["text"], "1000$");
+    const double taken =
+        run["limit"]["value"].get<double>() - run["remaining"]["value"].get<double>();
+    EXPECT_GT(taken, 10);
+    EXPECT_EQ(run["time taken"]["text"], Clock(taken));
+
+    // Declining shows the complete screen's interstitial and pays nothing more.
+    EXPECT_EQ(run["declined ad"]["fullScreen"]["kind"], "interstitial");
+    EXPECT_EQ(run["declined ad"]["fullScreen"]["placement"], 5);
+    EXPECT_EQ(run["cash declined"]["int"], 1000);
+    EXPECT_EQ(run["next level"]["value"], 11);
+}
+
+}  // namespace
+}  // namespace stunt::testing
