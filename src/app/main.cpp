@@ -2,11 +2,13 @@
 
 #include <iostream>
 
+#include "app/app_services.h"
 #include "app/automate_command.h"
 #include "app/bot_command.h"
 #include "app/demo.h"
 #include "content/content_check.h"
 #include "content/content_paths.h"
+#include "desktop/play_command.h"
 
 int main(int argc, char** argv) {
     using namespace stunt::app;
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
     AddAutomateOptions(*automate_command, automate);
     CLI::App* check_command = cli.add_subcommand(
         "check-content", "Check every scene's content files; exit 1 on a problem");
+    stunt::desktop::PlayOptions play;
+    CLI::App* play_command = cli.add_subcommand("play", "Play in a window");
+    AddServiceOptions(*play_command, play.data_dir, play.settings_file);
+    stunt::desktop::AddPlayOptions(*play_command, play);
     BotOptions bot;
     CLI::App* bot_command = cli.add_subcommand(
         "bot", "Play levels headless through the menus; one line per level, exit 1 on a failure");
@@ -38,6 +44,14 @@ int main(int argc, char** argv) {
     if (automate_command->parsed()) {
         std::ios::sync_with_stdio(false);
         return RunAutomate(automate, std::cin, std::cout);
+    }
+    if (play_command->parsed()) {
+        return stunt::desktop::RunPlay(play, [](stunt::platform::Engine& engine, const auto& o) {
+            ServiceOptions services;
+            services.data_directory = o.data_dir;
+            services.settings_file = o.settings_file;
+            InstallServices(engine, services);
+        });
     }
     if (bot_command->parsed()) return RunBot(bot, std::cout, std::cerr);
     if (check_command->parsed()) {

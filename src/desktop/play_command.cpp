@@ -1,0 +1,104 @@
+#include "desktop/play_command.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <memory>
+
+#include "content/build_list.h"
+#include "desktop/menu_autopilot.h"
+#include "desktop/play_session.h"
+#include "desktop/screenshot.h"
+#include "platform/engine.h"
+
+namespace stunt::desktop {
+namespace {
+
+// Screenshot runs step the game by a fixed amount per drawn frame, so that the same command
+// gives the same picture on a fast desktop and a slow software renderer.
+constexpr float kScreenshotFrameSeconds = 0.05f;
+
+bool TakeScreenshotWhenDue(const PlaySession& session, const PlayOptions& options, bool& written) {
+    if (session.engine().time().timePrecise() < options.screenshot.first) return true;
+    const Viewport& v = session.viewport();
+    std::string error;
+    written =
+        WritePng(options.screenshot.second, ReadFramebuffer(v.windowWidth, v.windowHeight), error);
+    if (!written) std::fprintf(stderr, "screenshot: %s\n", error.c_str());
+    return false;
+}
+
+}  // namespace
+
+void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
+    cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
+    cli.add_flag("--autopilot", options.autopilot,
+                 "Walk the menus to --mode/--level/--env and let the autopilot drive");
+    cli.add_option("--mode", options.mode, "Mode for the autopilot: 0 stunt, 1 the second mode")
+        ->check(CLI::Range(0, 1));
+    cli.add_option("--level", options.level, "Level for the autopilot, as the menu numbers it")
+        ->check(CLI::Range(1, 20));
+    cli.add_option("--env", options.env, "Environment for the autopilot: 0 to 2")
+        ->check(CLI::Range(0, 2));
+    cli.add_option("--screenshot-at", options.screenshot,
+                   "After SECONDS of game time save the window as a PNG FILE and exit")
+        ->type_name("SECONDS FILE");
+    cli.add_option("--size", options.width, "Window width in pixels (16:9)")
+        ->check(CLI::Range(320, 7680))
+        ->each([&options](const std::string&) { options.height = options.width * 9 / 16; });
+}
+
+int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
+    const bool screenshot = !options.screenshot.second.empty();
+    if (screenshot && !(options.screenshot.first >= 0 && options.screenshot.first <= 3600)) {
+        std::fprintf(stderr, "--screenshot-at: SECONDS must be from 0 to 3600\n");
+        return 2;
+    }
+    platform::Engine engine;
+    platform::Engine::SetCurrent(&engine);
+    install(engine, options);
+    engine.SetBuildList(content::GameBuildList());
+
+    PlaySessionOptions session_options;
+    session_options.window.width = options.width;
+    session_options.window.height = options.height;
+    session_options.window.fullscreen = options.fullscreen;
+    if (screenshot) {
+        session_options.fixedFrameSeconds = kScreenshotFrameSeconds;
+        session_options.window.vsync = false;
+    }
+    std::string error;
+    int status = 0;
+    {
+        std::unique_ptr<PlaySession> session = PlaySession::Open(engine, session_options, error);
+        if (!session) {
+            std::fprintf(stderr, "stunt play: %s\n", error.c_str());
+            platform::Engine::SetCurrent(nullptr);
+            return 1;
+        }
+        session->AddStandardLayers();
+        engine.LoadSceneImmediately(0);
+        auto pilot = std::make_shared<MenuAutopilot>(
+            AutopilotRoute{options.mode, options.level, options.env});
+        bool pilot_failed = false;
+        if (options.autopilot) {
+            session->AddFrameHook([pilot, &pilot_failed](platform::Engine& e) {
+                pilot_failed = !pilot->Step(e);
+                return !pilot_failed;
+            });
+        }
+        bool written = false;
+        if (screenshot) {
+            session->AddDrawnHook([&options, &written](const PlaySession& s) {
+                return TakeScreenshotWhenDue(s, options, written);
+            });
+        }
+        session->Run();
+        if (pilot_failed || (screenshot && !written)) status = 1;
+    }
+    engine.preferences().Flush();
+    platform::Engine::SetCurrent(nullptr);
+    return status;
+}
+
+}  // namespace stunt::desktop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace CLI {
+class App;
+}
+namespace stunt::platform {
+class Engine;
+}
+
+namespace stunt::desktop {
+
+struct PlayOptions {
+    std::string data_dir;       // bound by the app's shared service options
+    std::string settings_file;  // likewise
+    bool fullscreen = false;
+    bool autopilot = false;
+    int mode = 0;
+    int level = 1;
+    int env = 0;
+    std::pair<double, std::string> screenshot{-1, {}};  // SECONDS FILE; below 0: none
+    int width = 1280;
+    int height = 720;
+};
+
+// The window's own options of `stunt play` (the service options are the app's).
+void AddPlayOptions(CLI::App& cli, PlayOptions& options);
+
+// Installs the game's services on the engine (the app's installer, handed in so that this
+// layer does not depend on the app).
+using ServiceInstaller = std::function<void(platform::Engine&, const PlayOptions&)>;
+
+// `stunt play`: the authored game in a window until it is closed. Exit status 0; 1 when no
+// window could be opened, the autopilot could not go on or the screenshot was not written.
+int RunPlay(const PlayOptions& options, const ServiceInstaller& install);
+
+}  // namespace stunt::desktop

@@ -1,0 +1,152 @@
+#include "desktop/play_session.h"
+
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+
+#include "platform/engine.h"
+
+// The other layers join as they are built.
+#if __has_include("desktop/input_layer.h")
+#include "desktop/input_layer.h"
+#define STUNT_HAS_INPUT_LAYER 1
+#endif
+#if __has_include("desktop/widget_layer.h")
+#include "desktop/widget_layer.h"
+#define STUNT_HAS_WIDGET_LAYER 1
+#endif
+#if __has_include("desktop/audio_layer.h")
+#include "desktop/audio_layer.h"
+#define STUNT_HAS_AUDIO_LAYER 1
+#endif
+
+namespace stunt::desktop {
+
+std::unique_ptr<PlaySession> PlaySession::Open(platform::Engine& engine,
+                                               const PlaySessionOptions& options,
+                                               std::string& error) {
+    std::unique_ptr<Window> window = Window::Open(options.window, error);
+    if (!window) return nullptr;
+    std::unique_ptr<PlaySession> session(new PlaySession(engine, options, std::move(window)));
+    if (!session->scene_->ok()) {
+        error = "cannot draw the scene: " + session->scene_->error();
+        return nullptr;
+    }
+    return session;
+}
+
+PlaySession::PlaySession(platform::Engine& engine, const PlaySessionOptions& options,
+                         std::unique_ptr<Window> window)
+    : engine_(engine), options_(options), window_(std::move(window)) {
+    scene_ = std::make_unique<SceneRenderer>(textures_);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the program
+    ImGui_ImplSDL2_InitForOpenGL(window_->native(), window_->context());
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui_ = true;
+    last_counter_ = SDL_GetPerformanceCounter();
+}
+
+PlaySession::~PlaySession() {
+    // Layers and the scene drawing free GL and ImGui objects: before the context goes.
+    layers_.clear();
+    scene_.reset();
+    if (imgui_) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+}
+
+void PlaySession::AddLayer(std::unique_ptr<FrontEndLayer> layer) {
+    layers_.push_back(std::move(layer));
+}
+
+void PlaySession::AddStandardLayers() {
+#ifdef STUNT_HAS_INPUT_LAYER
+    AddLayer(std::make_unique<InputLayer>());
+#endif
+#ifdef STUNT_HAS_WIDGET_LAYER
+    AddLayer(std::make_unique<WidgetLayer>(textures_));
+#endif
+#ifdef STUNT_HAS_AUDIO_LAYER
+    AddLayer(std::make_unique<AudioLayer>());
+#endif
+}
+
+void PlaySession::AddFrameHook(std::function<bool(platform::Engine&)> hook) {
+    frame_hooks_.push_back(std::move(hook));
+}
+
+void PlaySession::AddDrawnHook(std::function<bool(const PlaySession&)> hook) {
+    drawn_hooks_.push_back(std::move(hook));
+}
+
+bool PlaySession::HandleEvents() {
+    bool open = true;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT) open = false;
+        bool consumed = false;
+        for (auto& layer : layers_) {
+            if (layer->HandleEvent(event, viewport_)) {
+                consumed = true;
+                break;
+            }
+        }
+        // Escape is the game's pause and back key when a layer takes it; otherwise it closes.
+        if (!consumed && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
+            open = false;
+    }
+    return open;
+}
+
+float PlaySession::NextFrameSeconds() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - last_counter_) /
+                        static_cast<double>(SDL_GetPerformanceFrequency());
+    last_counter_ = now;
+    if (options_.fixedFrameSeconds > 0) return options_.fixedFrameSeconds;
+    return std::clamp(static_cast<float>(real), 0.0f, options_.maxFrameSeconds);
+}
+
+void PlaySession::DrawLayers() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    for (auto& layer : layers_)
+        layer->Draw(engine_, viewport_);
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+bool PlaySession::Frame() {
+    int width = 0, height = 0;
+    window_->DrawableSize(width, height);
+    viewport_ = Viewport::Fit(width, height);
+    bool go_on = HandleEvents();
+    for (auto& layer : layers_)
+        layer->BeforeFrame(engine_, viewport_);
+    engine_.Tick(NextFrameSeconds());
+    for (auto& hook : frame_hooks_)
+        go_on = hook(engine_) && go_on;
+
+    scene_->Draw(engine_, viewport_.windowWidth, viewport_.windowHeight);
+    DrawLayers();
+    textures_.Collect();
+    for (auto& hook : drawn_hooks_)
+        go_on = hook(*this) && go_on;
+    window_->Present();
+    return go_on && !engine_.quitRequested();
+}
+
+void PlaySession::Run() {
+    while (Frame()) {
+    }
+}
+
+}  // namespace stunt::desktop

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/front_end_layer.h"
+#include "desktop/scene_renderer.h"
+#include "desktop/texture_cache.h"
+#include "desktop/window.h"
+
+namespace stunt::platform {
+class Engine;
+}
+
+namespace stunt::desktop {
+
+struct PlaySessionOptions {
+    WindowOptions window;
+    // A long stall (a dragged window, a breakpoint) is not replayed at once.
+    float maxFrameSeconds = 0.1f;
+    // Above zero: every drawn frame advances the game by exactly this much, whatever the real
+    // time, so that runs and their pictures repeat (screenshots, benchmarks).
+    float fixedFrameSeconds = 0;
+};
+
+// The game in a window: it owns the window, its GL context, the ImGui frame, the scene drawing
+// and the front-end layers, and runs one engine frame per drawn frame. Physics keeps its fixed
+// rate inside the engine whatever the drawing rate.
+class PlaySession {
+  public:
+    // Null when no window or GL context could be made; `error` says why.
+    static std::unique_ptr<PlaySession> Open(platform::Engine& engine,
+                                             const PlaySessionOptions& options, std::string& error);
+    ~PlaySession();
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    // Layers are called in the order added (see FrontEndLayer).
+    void AddLayer(std::unique_ptr<FrontEndLayer> layer);
+    // Adds the widget, input and audio layers the build has, in that order.
+    void AddStandardLayers();
+    // Called after each engine frame, before drawing; returning false ends the loop.
+    void AddFrameHook(std::function<bool(platform::Engine&)> hook);
+    // Called after each frame is drawn, before it is shown; returning false ends the loop.
+    void AddDrawnHook(std::function<bool(const PlaySession&)> hook);
+
+    // One window frame: events, layers, the engine frame, drawing, present. False once the
+    // window was closed, the game asked to quit or a hook ended the loop.
+    bool Frame();
+    // Frames until Frame() returns false.
+    void Run();
+
+    platform::Engine& engine() const { return engine_; }
+    Window& window() const { return *window_; }
+    const Viewport& viewport() const { return viewport_; }
+    TextureCache& textures() { return textures_; }
+    const SceneRenderer& sceneRenderer() const { return *scene_; }
+
+  private:
+    PlaySession(platform::Engine& engine, const PlaySessionOptions& options,
+                std::unique_ptr<Window> window);
+    bool HandleEvents();
+    float NextFrameSeconds();
+    void DrawLayers();
+
+    platform::Engine& engine_;
+    PlaySessionOptions options_;
+    std::unique_ptr<Window> window_;
+    TextureCache textures_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::vector<std::unique_ptr<FrontEndLayer>> layers_;
+    std::vector<std::function<bool(platform::Engine&)>> frame_hooks_;
+    std::vector<std::function<bool(const PlaySession&)>> drawn_hooks_;
+    Viewport viewport_;
+    std::uint64_t last_counter_ = 0;
+    bool imgui_ = false;
+};
+
+}  // namespace stunt::desktop

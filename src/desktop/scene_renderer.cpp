@@ -1,0 +1,202 @@
+#include "desktop/scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "desktop/shader_sources.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+
+namespace stunt::desktop {
+namespace {
+
+using platform::Color;
+using platform::Vec3;
+
+constexpr float kUvMetres = 4.0f;  // one repeat of a track picture per this many metres
+constexpr float kEmissionMapStrength = 0.6f;
+constexpr Color kUnpainted{0.18f, 0.18f, 0.2f, 1};  // renderers without a material (tyres)
+
+GLuint SolidTexture(std::uint8_t value) {
+    const std::uint8_t pixel[4] = {value, value, value, 255};
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return id;
+}
+
+void SetVec3(GLint location, const Vec3& v) {
+    glUniform3f(location, v.x, v.y, v.z);
+}
+
+void SetColor3(GLint location, const Color& c) {
+    glUniform3f(location, c.r, c.g, c.b);
+}
+
+Vec3 Normalized(const Vec3& v) {
+    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return l > 0 ? v / l : v;
+}
+
+bool SizedUv(platform::MeshShape shape) {
+    return shape == platform::MeshShape::Box || shape == platform::MeshShape::Plane ||
+           shape == platform::MeshShape::Custom;
+}
+
+}  // namespace
+
+struct SceneRenderer::Frame {
+    Mat4 viewProjection;
+    Vec3 camera;
+};
+
+SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
+    using namespace shader_sources;
+    ok_ = surface_.Build(kSurfaceVertex, kSurfaceFragment, error_) &&
+          sky_.Build(kSkyVertex, kSkyFragment, error_);
+    const platform::MeshShape shapes[] = {
+        platform::MeshShape::Box,      platform::MeshShape::Sphere, platform::MeshShape::Capsule,
+        platform::MeshShape::Cylinder, platform::MeshShape::Plane,  platform::MeshShape::Custom};
+    for (platform::MeshShape shape : shapes)
+        meshes_[static_cast<std::size_t>(shape)] =
+            std::make_unique<MeshBuffer>(GenerateMesh(shape));
+    glGenVertexArrays(1, &sky_vao_);
+    white_ = SolidTexture(255);
+    black_ = SolidTexture(0);
+}
+
+SceneRenderer::~SceneRenderer() {
+    glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteTextures(1, &white_);
+    glDeleteTextures(1, &black_);
+}
+
+GLuint SceneRenderer::TextureOrWhite(const platform::TexturePtr& texture) {
+    const GLuint id = textures_.Get(texture);
+    return id ? id : white_;
+}
+
+void SceneRenderer::Draw(platform::Engine& engine, int width, int height) {
+    drawn_ = 0;
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    platform::Camera* camera = platform::Camera::Main(engine);
+    const Color background = camera ? camera->backgroundColor : Color{0.05f, 0.05f, 0.07f, 1};
+    glClearColor(background.r, background.g, background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ok_ || !camera) return;
+
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    DrawSky(engine, *camera, aspect);
+
+    const platform::Transform& eye = camera->transform();
+    const float near_plane = std::max(camera->nearClipPlane, 0.01f);
+    const float far_plane = std::max(camera->farClipPlane, near_plane * 2);
+    Frame frame;
+    frame.viewProjection = Mat4::Perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect,
+                                             near_plane, far_plane) *
+                           Mat4::View(eye.position(), eye.rotation());
+    frame.camera = eye.position();
+    DrawRenderers(engine, frame);
+}
+
+void SceneRenderer::DrawSky(platform::Engine& engine, const platform::Camera& camera,
+                            float aspect) {
+    const platform::MaterialPtr& sky = engine.renderSettings().skybox;
+    if (!sky) return;  // the camera's background colour stays
+    const platform::Transform& eye = camera.transform();
+    const float tan_half =
+        std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360);
+    sky_.Use();
+    SetVec3(sky_.Uniform("uRight"), eye.right() * (tan_half * aspect));
+    SetVec3(sky_.Uniform("uUp"), eye.up() * tan_half);
+    SetVec3(sky_.Uniform("uForward"), eye.forward());
+    SetColor3(sky_.Uniform("uTop"), sky->GetColor("_SkyTint"));
+    SetColor3(sky_.Uniform("uHorizon"), sky->GetColor("_GroundColor"));
+    const GLuint picture = textures_.Get(sky->GetTexture("_Tex"));
+    glUniform1i(sky_.Uniform("uHasPicture"), picture != 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, picture ? picture : white_);
+    glUniform1i(sky_.Uniform("uPicture"), 0);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(sky_vao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+const Mat4& SceneRenderer::WorldMatrix(const platform::Transform& transform) {
+    auto it = world_.find(&transform);
+    if (it != world_.end()) return it->second;
+    Mat4 local =
+        Mat4::Pose(transform.localPosition(), transform.localRotation(), transform.localScale());
+    if (const platform::Transform* parent = transform.parent())
+        local = WorldMatrix(*parent) * local;
+    return world_.emplace(&transform, local).first->second;
+}
+
+void SceneRenderer::BindMaterial(const platform::Material* material) {
+    const Color c = material ? material->color() : kUnpainted;
+    glUniform4f(surface_.Uniform("uColor"), c.r, c.g, c.b, c.a);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, material ? TextureOrWhite(material->mainTexture()) : white_);
+    const GLuint emission = material ? textures_.Get(material->GetTexture("_EmissionMap")) : 0;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, emission ? emission : black_);
+    glUniform1f(surface_.Uniform("uEmissionMapStrength"), emission ? kEmissionMapStrength : 0.0f);
+    // The keyword lights the surface in its own colour (the brake light).
+    const bool glow = material && material->IsKeywordEnabled("_EMISSION");
+    glUniform1f(surface_.Uniform("uGlow"), glow ? 1.0f : 0.0f);
+}
+
+void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) {
+    surface_.Use();
+    glUniformMatrix4fv(surface_.Uniform("uViewProjection"), 1, GL_FALSE,
+                       frame.viewProjection.data());
+    glUniform1i(surface_.Uniform("uMainTex"), 0);
+    glUniform1i(surface_.Uniform("uEmissionMap"), 1);
+    glUniform1f(surface_.Uniform("uUvMetres"), kUvMetres);
+    SetVec3(surface_.Uniform("uToLight"), Normalized({0.35f, 0.85f, -0.4f}));
+    SetVec3(surface_.Uniform("uCamera"), frame.camera);
+    const platform::RenderSettings& settings = engine.renderSettings();
+    SetColor3(surface_.Uniform("uFogColor"), settings.fogColor);
+    glUniform1f(surface_.Uniform("uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
+    const GLint model = surface_.Uniform("uModel");
+    const GLint sized = surface_.Uniform("uSizedUv");
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    world_.clear();
+    const platform::Material* bound = nullptr;
+    bool first = true;
+    for (platform::Renderer* r : engine.FindObjectsOfType<platform::Renderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const Mat4& world = WorldMatrix(r->transform());
+        const platform::Material* material = r->material().get();
+        if (first || material != bound) BindMaterial(material);
+        bound = material;
+        first = false;
+        // The view turns the game's frame over, so outside faces wind clockwise on screen;
+        // a mirrored object turns them once more.
+        glFrontFace(world.Determinant3() < 0 ? GL_CCW : GL_CW);
+        glUniformMatrix4fv(model, 1, GL_FALSE, world.data());
+        glUniform1i(sized, SizedUv(r->shape));
+        const MeshBuffer& mesh = *meshes_[static_cast<std::size_t>(r->shape)];
+        mesh.Bind();
+        mesh.Draw();
+        ++drawn_;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace stunt::desktop

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <GL/glcorearb.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "desktop/mesh_buffer.h"
+#include "desktop/shader.h"
+#include "desktop/shader_math.h"
+#include "desktop/texture_cache.h"
+#include "platform/renderer.h"
+
+namespace stunt::platform {
+class Camera;
+class Engine;
+class Transform;
+}  // namespace stunt::platform
+
+namespace stunt::desktop {
+
+// Draws every active renderer of the loaded scenes through the main camera: its field of view
+// and clip planes, the sky of the render settings (or the camera's background colour) and their
+// fog, the materials' main texture, colour and emission, lit by one sun. Needs a current GL
+// context for its whole life.
+class SceneRenderer {
+  public:
+    explicit SceneRenderer(TextureCache& textures);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // False when the shaders did not build; error() says why.
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+
+    // Clears and draws the whole drawable of `width` x `height` pixels.
+    void Draw(platform::Engine& engine, int width, int height);
+    // Renderers drawn by the last Draw.
+    std::size_t drawn() const { return drawn_; }
+
+  private:
+    struct Frame;
+    void DrawSky(platform::Engine& engine, const platform::Camera& camera, float aspect);
+    void DrawRenderers(platform::Engine& engine, const Frame& frame);
+    void BindMaterial(const platform::Material* material);
+    const Mat4& WorldMatrix(const platform::Transform& transform);
+    GLuint TextureOrWhite(const platform::TexturePtr& texture);
+
+    TextureCache& textures_;
+    Shader surface_;
+    Shader sky_;
+    std::array<std::unique_ptr<MeshBuffer>, 6> meshes_;
+    GLuint sky_vao_ = 0;
+    GLuint white_ = 0;
+    GLuint black_ = 0;
+    std::unordered_map<const platform::Transform*, Mat4> world_;
+    std::size_t drawn_ = 0;
+    bool ok_ = false;
+    std::string error_;
+};
+
+}  // namespace stunt::desktop

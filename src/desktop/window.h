@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace stunt::desktop {
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    bool hidden = false;  // benchmarks draw without showing anything
+    std::string title = "Stunt driver";
+};
+
+// An SDL window with an OpenGL 3.3 core context made current on this thread. SDL's video is
+// started with the first window and stopped with it.
+class Window {
+  public:
+    // Null on failure, with the reason in `error`.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* native() const { return window_; }
+    SDL_GLContext context() const { return context_; }
+    // The drawable size in pixels (larger than the window's size on high-density screens).
+    void DrawableSize(int& width, int& height) const;
+    void Present() { SDL_GL_SwapWindow(window_); }
+
+  private:
+    Window() = default;
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+}  // namespace stunt::desktop
