@@ -76,6 +76,9 @@ std::vector<std::string> ServiceWindows::SocialLines(const LocalSocial& social) 
 }
 
 std::string ServiceWindows::DayCaption(std::size_t index, const platform::DailyRewardEntry& entry) {
+    // The game decides what a day gives; the picture says whether it is a vehicle.
+    if (entry.sprite.find("vehicle") != std::string::npos)
+        return fmt::format("Day {}\nNew vehicle", index + 1);
     if (entry.amount > 0) return fmt::format("Day {}\n{}$", index + 1, entry.amount);
     return fmt::format("Day {}", index + 1);
 }
@@ -121,7 +124,7 @@ void ServiceWindows::DrawWindowFrame(WidgetPainter& painter, const std::string& 
     painter.Sprite("service_panel", WindowRect(), {1, 1, 1, 1});
     painter.Label(title, {960, 200, 1100, 90}, 64, kText);
     const Rect close = CloseRect();
-    painter.Sprite("button", close, {0.9f, 0.3f, 0.3f, 1});
+    painter.ButtonShape(close, {0.85f, 0.2f, 0.2f, 1}, false);
     painter.Label("X", close, 52, kText);
 }
 
@@ -144,7 +147,8 @@ void ServiceWindows::DrawDaily(WidgetPainter& painter, const DailyRewardCalendar
         painter.Label(DayCaption(i, rewards[i]), {cell.x, cell.y + 90, cell.width, 100}, 34, kText);
     }
     const Rect claim = ClaimRect();
-    painter.Sprite("button", claim, due ? Color{0.3f, 0.85f, 0.4f, 1} : Greyed({1, 1, 1, 1}));
+    const Color green{0.25f, 0.7f, 0.3f, 1};
+    painter.ButtonShape(claim, due ? green : Greyed(green), false);
     painter.Label(due ? "Claim" : "Come back tomorrow", claim, 44, kText);
 }
 

@@ -125,6 +125,8 @@ SpriteLook LookOf(std::string_view sprite, const Rect& rect) {
     if (EndsWith(sprite, "_bar") || EndsWith(sprite, "_tag")) return SpriteLook::Bar;
     if (Contains(sprite, "marker") || Contains(sprite, "video")) return SpriteLook::Marker;
     if (EndsWith(sprite, "_grid")) return SpriteLook::Grid;
+    if (Contains(sprite, "cash") && !EndsWith(sprite, "_bar")) return SpriteLook::Coin;
+    if (Contains(sprite, "vehicle")) return SpriteLook::Vehicle;
     return SpriteLook::Flat;
 }
 
@@ -217,6 +219,10 @@ void WidgetPainter::Sprite(std::string_view sprite, const Rect& rect, Color tint
             return Marker(p, color);
         case SpriteLook::Grid:
             return Grid(p, color);
+        case SpriteLook::Coin:
+            return Coin(p, Multiply({1, 0.8f, 0.2f, 1}, tint));
+        case SpriteLook::Vehicle:
+            return Vehicle(p, Multiply({0.95f, 0.75f, 0.1f, 1}, tint));
         case SpriteLook::Flat:
             list_.AddRectFilled({p.x0, p.y0}, {p.x1, p.y1}, Pack(color), Px(8));
             return;
@@ -255,11 +261,19 @@ void WidgetPainter::Picture(std::uintptr_t texture, const Rect& rect, Color tint
 void WidgetPainter::Label(std::string_view text, const Rect& rect, float font_size, Color color) {
     ImFont* font = font_ ? font_ : ImGui::GetFont();
     if (!font || text.empty() || font_size <= 0) return;
-    const float size = Px(font_size);
+    float size = Px(font_size);
     auto measure = [&](std::string_view s) {
         return font->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
     };
-    const std::vector<std::string> lines = WrapText(text, Px(rect.width), measure);
+    std::vector<std::string> lines = WrapText(text, Px(rect.width), measure);
+    // A word wider than its box shrinks the text (to half size at most) rather than spill.
+    float widest = 0;
+    for (const std::string& line : lines)
+        widest = std::max(widest, measure(line));
+    if (widest > Px(rect.width) && widest > 0) {
+        size *= std::max(0.5f, Px(rect.width) / widest);
+        lines = WrapText(text, Px(rect.width), measure);
+    }
     const PixelRect p = ToPixels(rect, viewport_);
     float y = (p.y0 + p.y1) * 0.5f - size * static_cast<float>(lines.size()) * 0.5f;
     const float shadow = std::max(1.0f, size * 0.06f);
@@ -274,9 +288,8 @@ void WidgetPainter::Label(std::string_view text, const Rect& rect, float font_si
     }
 }
 
-void WidgetPainter::ButtonShape(const Rect& rect, Color tint, bool held) {
-    const PixelRect p = ToPixels(rect, viewport_);
-    Raised(p, Shade(Multiply({0.2f, 0.45f, 0.85f, 0.9f}, tint), held ? 0.7f : 1.0f), Px(18));
+void WidgetPainter::ButtonShape(const Rect& rect, Color color, bool held) {
+    Raised(ToPixels(rect, viewport_), Shade(color, held ? 0.7f : 1.0f), Px(18));
 }
 
 void WidgetPainter::SliderShape(const Rect& rect, float fraction, Color tint) {
@@ -393,6 +406,36 @@ void WidgetPainter::Marker(const PixelRect& p, Color color) {
     list_.AddTriangleFilled({c.x - r * 0.3f, c.y - r * 0.45f}, {c.x + r * 0.5f, c.y},
                             {c.x - r * 0.3f, c.y + r * 0.45f},
                             Pack(WithAlpha({1, 1, 1, 1}, color.a)));
+}
+
+void WidgetPainter::Coin(const PixelRect& p, Color color) {
+    const ImVec2 c{(p.x0 + p.x1) * 0.5f, (p.y0 + p.y1) * 0.5f};
+    const float r = std::min(p.width(), p.height()) * 0.5f;
+    list_.AddCircleFilled(c, r, Pack(Shade(color, 0.7f)), 32);
+    list_.AddCircleFilled(c, r * 0.82f, Pack(color), 32);
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    if (!font) return;
+    const float size = r * 1.2f;
+    const ImVec2 extent = font->CalcTextSizeA(size, 1e9f, 0, "$");
+    list_.AddText(font, size, {c.x - extent.x * 0.5f, c.y - extent.y * 0.5f},
+                  Pack(Shade(color, 0.45f)), "$");
+}
+
+void WidgetPainter::Vehicle(const PixelRect& p, Color color) {
+    // A bus from the side: body, a row of windows, two wheels.
+    const float w = p.width();
+    const float h = std::min(p.height(), w * 0.6f);
+    const float top = (p.y0 + p.y1 - h) * 0.5f;
+    list_.AddRectFilled({p.x0, top}, {p.x1, top + h * 0.8f}, Pack(color), h * 0.12f);
+    const std::uint32_t glass = Pack(WithAlpha({0.6f, 0.85f, 1, 1}, color.a));
+    for (int i = 0; i < 3; ++i) {
+        const float x = p.x0 + w * (0.08f + 0.3f * static_cast<float>(i));
+        list_.AddRectFilled({x, top + h * 0.12f}, {x + w * 0.24f, top + h * 0.42f}, glass,
+                            h * 0.04f);
+    }
+    const std::uint32_t tyre = Pack(WithAlpha({0.1f, 0.1f, 0.1f, 1}, color.a));
+    list_.AddCircleFilled({p.x0 + w * 0.22f, top + h * 0.8f}, h * 0.18f, tyre, 20);
+    list_.AddCircleFilled({p.x0 + w * 0.78f, top + h * 0.8f}, h * 0.18f, tyre, 20);
 }
 
 }  // namespace stunt::desktop

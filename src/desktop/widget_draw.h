@@ -56,6 +56,8 @@ enum class SpriteLook {
     Bar,        // a rounded bar on a dark track
     Marker,     // a round badge with a play mark
     Grid,       // a cell grid
+    Coin,       // cash: a gold coin
+    Vehicle,    // a vehicle: a bus side on
     Flat,       // any other picture: a rounded block of its colour
 };
 SpriteLook LookOf(std::string_view sprite, const platform::Rect& rect);
@@ -81,8 +83,8 @@ class WidgetPainter {
     // Centred in the rectangle, wrapped to its width, with a soft shadow to read over anything.
     void Label(std::string_view text, const platform::Rect& rect, float font_size,
                platform::Color color);
-    // A button that carries no picture of its own.
-    void ButtonShape(const platform::Rect& rect, platform::Color tint, bool held);
+    // A raised button face of the colour given (buttons without a picture of their own).
+    void ButtonShape(const platform::Rect& rect, platform::Color color, bool held);
     void SliderShape(const platform::Rect& rect, float fraction, platform::Color tint);
     void ToggleShape(const platform::Rect& rect, bool on, platform::Color tint);
     void Block(const platform::Rect& rect, platform::Color color, float rounding = 12);
@@ -99,6 +101,8 @@ class WidgetPainter {
     void Star(const PixelRect& p, platform::Color color, bool filled);
     void Grid(const PixelRect& p, platform::Color color);
     void Marker(const PixelRect& p, platform::Color color);
+    void Coin(const PixelRect& p, platform::Color color);
+    void Vehicle(const PixelRect& p, platform::Color color);
     float Px(float logical) const { return logical * viewport_.scale; }
     platform::Vec2 ToWindow(platform::Vec2 logical) const;
 

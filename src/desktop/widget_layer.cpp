@@ -116,7 +116,7 @@ void WidgetLayer::DrawWidget(WidgetPainter& painter, Widget& widget) {
         return painter.ToggleShape(toggle->rect, toggle->isOn(),
                                    look(toggle->interactable ? Color{} : Greyed({})));
     if (button && button == &widget && !HasPicture(widget.gameObject()))
-        painter.ButtonShape(widget.rect, look({}), held);
+        painter.ButtonShape(widget.rect, look({0.2f, 0.45f, 0.85f, 0.9f}), held);
 }
 
 }  // namespace stunt::desktop

@@ -210,6 +210,7 @@ TEST(ServiceWindowLayout, RewardCellsFitTheWindowSideBySide) {
     EXPECT_TRUE(Inside(ServiceWindows::CloseRect(), ServiceWindows::WindowRect()));
     EXPECT_EQ(ServiceWindows::DayCaption(0, {500, "cash"}), "Day 1\n500$");
     EXPECT_EQ(ServiceWindows::DayCaption(1, {0, "bus"}), "Day 2");
+    EXPECT_EQ(ServiceWindows::DayCaption(3, {1, "reward_vehicle"}), "Day 4\nNew vehicle");
 }
 
 }  // namespace
