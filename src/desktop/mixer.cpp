@@ -135,7 +135,7 @@ std::vector<VoiceView> Mixer::Voices() const {
     std::vector<VoiceView> views;
     for (const Voice& v : voices_) {
         views.push_back({v.source, v.settings.clip ? v.settings.clip->name : std::string(),
-                         v.position, v.oneShot, v.ended});
+                         v.settings, v.position, v.oneShot, v.ended});
     }
     return views;
 }

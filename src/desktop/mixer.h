@@ -34,6 +34,7 @@ struct VoiceSettings {
 struct VoiceView {
     std::uint64_t source = 0;
     std::string clip;
+    VoiceSettings settings;
     double position = 0;  // in the clip's frames
     bool oneShot = false;
     bool ended = false;
