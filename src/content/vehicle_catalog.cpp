@@ -404,7 +404,13 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
     }
 
     if (options.drivable) {
-        root.AddComponent<platform::AudioSource>([](platform::AudioSource& a) { a.loop = true; });
+        root.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
+            // The engine sound: the controller sets its volume (0 with the engine off) and its
+            // pitch from the speed.
+            a.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{"engine", 0.5f});
+            a.loop = true;
+            a.playOnAwake = true;
+        });
         auto& controller =
             root.AddComponent<game::VehicleController>([&](game::VehicleController& c) {
                 c.tuning = t;
