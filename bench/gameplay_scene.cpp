@@ -22,7 +22,9 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_services.h"
@@ -264,94 +266,181 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplaySceneLoad)->Unit(benchmark::kMicrosecond);
 
+// Wall times of single frames, for their mean and their tail.
+class FrameTimes {
+  public:
+    void Add(double seconds) {
+        total_ += seconds;
+        times_.push_back(seconds);
+    }
+    double total() const { return total_; }
+    // The time that this share of the frames stays within (1: the slowest frame).
+    double Quantile(double share) {
+        if (times_.empty()) return 0;
+        const auto last = static_cast<double>(times_.size() - 1);
+        const auto at = times_.begin() + static_cast<std::ptrdiff_t>(share * last);
+        std::nth_element(times_.begin(), at, times_.end());
+        return *at;
+    }
+
+  private:
+    double total_ = 0;
+    std::vector<double> times_;
+};
+
+// One level driven again and again, each drive in a fresh engine; the physics time summed is
+// that of the drives alone, without the countdowns.
+class RepeatedDrive {
+  public:
+    explicit RepeatedDrive(int level) : level_(level) {}
+    ~RepeatedDrive() { EndDrive(); }
+    RepeatedDrive(const RepeatedDrive&) = delete;
+    RepeatedDrive& operator=(const RepeatedDrive&) = delete;
+
+    // Ends the drive under way, if any, and starts the next; false when it did not start.
+    bool Restart() {
+        EndDrive();
+        session_ = std::make_unique<Session>();
+        const bool started = session_->Start(level_);
+        physics_before_ = session_->physicsSeconds();
+        return started;
+    }
+    Session& session() { return *session_; }
+    double physicsSeconds() const {
+        return physics_ + (session_ ? session_->physicsSeconds() - physics_before_ : 0);
+    }
+
+  private:
+    void EndDrive() {
+        physics_ = physicsSeconds();
+        session_.reset();  // before the next one: both use the same statics and data folder
+    }
+
+    int level_;
+    std::unique_ptr<Session> session_;
+    double physics_ = 0, physics_before_ = 0;
+};
+
 // One iteration is one frame of the heaviest level while the autopilot drives it, from the end
-// of the countdown to the level's completion; then the level starts again in a fresh engine,
-// off the clock. Physics is the world's steps with the hooks they raise; logic is the rest of
-// the frame (fixed and frame hooks, routines, services, end of frame).
+// of the countdown to the level's completion; then the level starts again, off the clock.
+// Physics is the world's steps with the hooks they raise; logic is the rest of the frame (fixed
+// and frame hooks, routines, services, end of frame). The slowest frame is wall time and so
+// includes any moment the shared machine took this thread off its core; the 99th percentile
+// is the steadier tail.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
     static const Heaviest heaviest = MeasureHeaviestLevel();
     if (!heaviest.error.empty()) {
         state.SkipWithError(heaviest.error.c_str());
         return;
     }
-    std::unique_ptr<Session> s;
-    double frames_wall = 0, physics = 0, worst = 0, physics_before = 0;
-    auto restart = [&] {
-        if (s) physics += s->physicsSeconds() - physics_before;
-        s.reset();  // before the next one: both use the same statics and data folder
-        s = std::make_unique<Session>();
-        const bool started = s->Start(heaviest.level);
-        physics_before = s->physicsSeconds();  // the countdown's steps are not the drive's
-        return started;
-    };
-    if (!restart()) state.SkipWithError("the run did not start");
+    const std::string level = "level " + std::to_string(heaviest.level);
+    RepeatedDrive drive(heaviest.level);
+    FrameTimes frames;
+    if (!drive.Restart()) state.SkipWithError((level + " did not start").c_str());
     for (auto _ : state) {
-        if (s->Over()) {
+        if (drive.session().Over()) {
             state.PauseTiming();
-            const bool finished = s->Finished();
-            if (!finished || !restart()) {
-                state.SkipWithError("the autopilot did not finish the level");
+            if (!drive.session().Finished() || !drive.Restart()) {
+                state.SkipWithError(("the autopilot did not finish " + level).c_str());
                 break;
             }
             state.ResumeTiming();
         }
         const double t0 = WallSeconds();
-        s->Frame();
-        const double spent = WallSeconds() - t0;
-        frames_wall += spent;
-        worst = std::max(worst, spent);
+        drive.session().Frame();
+        frames.Add(WallSeconds() - t0);
     }
-    physics += s->physicsSeconds() - physics_before;
-    s.reset();
-    state.counters["frame_us"] = 1e6 * PerIteration(frames_wall, state);
+    const double physics = drive.physicsSeconds();
+    state.counters["frame_us"] = 1e6 * PerIteration(frames.total(), state);
     state.counters["physics_us"] = 1e6 * PerIteration(physics, state);
-    state.counters["logic_us"] = 1e6 * PerIteration(frames_wall - physics, state);
-    state.counters["worst_frame_us"] = 1e6 * worst;
-    state.SetLabel("level " + std::to_string(heaviest.level) + ", " +
-                   std::to_string(heaviest.colliders) + " colliders");
+    state.counters["logic_us"] = 1e6 * PerIteration(frames.total() - physics, state);
+    state.counters["p99_frame_us"] = 1e6 * frames.Quantile(0.99);
+    state.counters["worst_frame_us"] = 1e6 * frames.Quantile(1);
+    state.SetLabel(level + ", " + std::to_string(heaviest.colliders) + " colliders");
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 
-// The whole campaign driven headless on one fresh profile: for each level a scene load, the
-// countdown and the autopilot's drive to the level's completion. Simulated seconds are the game
-// clock's. Every run must end the same: the label carries the outcome's fingerprint, to compare
-// with other processes, and `deterministic` is 0 when any run of this process differed.
-void BM_CampaignDrive(benchmark::State& state) {
-    double simulated = 0, cpu = 0, wall = 0;
+// The outcome of a campaign, level by level, as a later run would compare it.
+class CampaignOutcome {
+  public:
+    void Add(int level, const Fingerprint& print) { levels_.push_back({level, print.value()}); }
+    std::string hex() const {
+        Fingerprint all;
+        for (const auto& [level, print] : levels_)
+            all.Add(print);
+        return all.hex();
+    }
+    // The first level whose outcome differs from the other run's, or -1 when none does.
+    int FirstDifference(const CampaignOutcome& other) const {
+        for (std::size_t i = 0; i < levels_.size(); ++i)
+            if (i >= other.levels_.size() || levels_[i] != other.levels_[i])
+                return levels_[i].first;
+        return levels_.size() < other.levels_.size() ? other.levels_[levels_.size()].first : -1;
+    }
+
+  private:
+    std::vector<std::pair<int, std::uint64_t>> levels_;
+};
+
+// One campaign on one fresh profile: for each level a scene load, the countdown and the
+// autopilot's drive to the level's completion. Only the driving is on the benchmark's clock.
+struct CampaignRun {
+    double cpu = 0, wall = 0, simulated = 0;
     std::uint64_t frames = 0;
-    std::vector<std::uint64_t> outcomes;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto s = std::make_unique<Session>();
-        Fingerprint print;
-        state.ResumeTiming();
+    CampaignOutcome outcome;
+};
+
+CampaignRun DriveCampaign(benchmark::State& state) {
+    state.PauseTiming();
+    CampaignRun run;
+    auto s = std::make_unique<Session>();
+    state.ResumeTiming();
+    for (int level : CampaignOrder()) {
         const double c0 = CpuSeconds(), w0 = WallSeconds();
-        for (int level : CampaignOrder()) {
-            const bool finished = s->Play(level);
-            state.PauseTiming();
-            if (!finished)
-                state.SkipWithError(("level " + std::to_string(level) + " did not finish").c_str());
-            s->AddOutcome(print);
-            state.ResumeTiming();
-        }
-        cpu += CpuSeconds() - c0;
-        wall += WallSeconds() - w0;
+        const bool finished = s->Play(level);
+        run.cpu += CpuSeconds() - c0;
+        run.wall += WallSeconds() - w0;
         state.PauseTiming();
-        simulated += s->engine().time().timePrecise();
-        frames += s->engine().time().frameCount();
-        if (std::string error = s->FirstError(); !error.empty()) state.SkipWithError(error.c_str());
-        s.reset();
-        outcomes.push_back(print.value());
-        state.SetLabel("outcome " + print.hex());
+        if (!finished)
+            state.SkipWithError(("level " + std::to_string(level) + " did not finish").c_str());
+        Fingerprint print;
+        s->AddOutcome(print);
+        run.outcome.Add(level, print);
         state.ResumeTiming();
     }
-    const bool same = std::all_of(outcomes.begin(), outcomes.end(),
-                                  [&](std::uint64_t o) { return o == outcomes.front(); });
-    state.counters["sim_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
-    state.counters["sim_per_wall_s"] = wall > 0 ? simulated / wall : 0;
-    state.counters["sim_s"] = PerIteration(simulated, state);
-    state.counters["frames"] = PerIteration(static_cast<double>(frames), state);
-    state.counters["deterministic"] = same ? 1 : 0;
+    state.PauseTiming();
+    run.simulated = s->engine().time().timePrecise();
+    run.frames = s->engine().time().frameCount();
+    if (std::string error = s->FirstError(); !error.empty()) state.SkipWithError(error.c_str());
+    s.reset();
+    state.ResumeTiming();
+    return run;
+}
+
+// The whole campaign driven headless, as fast as it goes; simulated seconds are the game
+// clock's. Every run must end the same: the label carries the outcome's fingerprint, to compare
+// with other processes, or names the first level where a run of this process went otherwise.
+void BM_CampaignDrive(benchmark::State& state) {
+    CampaignRun total;
+    std::optional<CampaignOutcome> first;
+    int differs = -1;
+    for (auto _ : state) {
+        CampaignRun run = DriveCampaign(state);
+        total.cpu += run.cpu;
+        total.wall += run.wall;
+        total.simulated += run.simulated;
+        total.frames += run.frames;
+        if (!first) first = run.outcome;
+        if (differs < 0) differs = first->FirstDifference(run.outcome);
+    }
+    state.counters["sim_per_cpu_s"] = total.cpu > 0 ? total.simulated / total.cpu : 0;
+    state.counters["sim_per_wall_s"] = total.wall > 0 ? total.simulated / total.wall : 0;
+    state.counters["sim_s"] = PerIteration(total.simulated, state);
+    state.counters["frames"] = PerIteration(static_cast<double>(total.frames), state);
+    state.counters["deterministic"] = differs < 0 ? 1 : 0;
+    if (first)
+        state.SetLabel(differs < 0 ? "outcome " + first->hex()
+                                   : "level " + std::to_string(differs) + " ended otherwise");
 }
 // At least two runs, to compare their outcomes.
 BENCHMARK(BM_CampaignDrive)->Iterations(3)->Unit(benchmark::kSecond);
