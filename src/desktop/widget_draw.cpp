@@ -131,6 +131,8 @@ SpriteLook LookOf(std::string_view sprite, const Rect& rect) {
 }
 
 Color SpriteColor(std::string_view sprite) {
+    // A picture left empty is a plain plate; see-through, so it does not hide the game.
+    if (sprite.empty()) return {1, 1, 1, 0.4f};
     // FNV-1a: a stable hash, so a name keeps its colour from run to run.
     std::uint32_t hash = 2166136261u;
     for (char c : sprite) {
