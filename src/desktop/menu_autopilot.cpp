@@ -12,9 +12,10 @@ namespace {
 
 using game::SceneOrder;
 
-constexpr double kTapInterval = 0.5;   // seconds of real time: each screen settles first
-constexpr int kTapsPerScene = 8;       // failed taps on one screen before giving up
-constexpr double kLeadOnSeconds = 15;  // a screen that waits longer after a tap is barred
+constexpr double kTapInterval = 0.5;  // seconds of real time: each screen settles first
+// A screen whose button cannot be pressed for this long, or that does not lead on this long
+// after its tap, is barred (a locked choice).
+constexpr double kLeadOnSeconds = 15;
 
 }  // namespace
 
@@ -70,7 +71,7 @@ bool MenuAutopilot::Step(platform::Engine& engine) {
     if (scene != scene_) {
         scene_ = scene;
         tapped_at_ = -1;
-        failed_taps_ = 0;
+        entered_at_ = now;
         next_tap_ = now + kTapInterval;
     }
     if (now < next_tap_) return true;
@@ -92,7 +93,7 @@ bool MenuAutopilot::Step(platform::Engine& engine) {
     if (Tap(engine, next)) {
         tapped_ = next;
         tapped_at_ = now;
-    } else if (++failed_taps_ > kTapsPerScene) {
+    } else if (now - entered_at_ > kLeadOnSeconds) {
         engine.log().Error("autopilot: " + next + " cannot be pressed");
         return false;
     }

@@ -35,7 +35,7 @@ class MenuAutopilot {
 
     AutopilotRoute route_;
     int scene_ = -1;
-    int failed_taps_ = 0;
+    double entered_at_ = 0;
     double next_tap_ = 0;
     double tapped_at_ = -1;  // when the tap that should lead on was made; below 0: none yet
     std::string tapped_;

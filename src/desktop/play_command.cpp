@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -16,7 +17,9 @@ namespace {
 
 // Screenshot runs step the game by a fixed amount per drawn frame, so that the same command
 // gives the same picture on a fast desktop and a slow software renderer.
-constexpr float kScreenshotFrameSeconds = 0.05f;
+constexpr float kScreenshotFrameSeconds = 0.1f;
+// Drawn before the picture, so that the picture is not the first frame ever drawn.
+constexpr double kScreenshotDrawnSeconds = 1.0;
 
 bool TakeScreenshotWhenDue(const PlaySession& session, const PlayOptions& options, bool& written) {
     if (session.engine().time().timePrecise() < options.screenshot.first) return true;
@@ -66,6 +69,8 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
     if (screenshot) {
         session_options.fixedFrameSeconds = kScreenshotFrameSeconds;
         session_options.window.vsync = false;
+        session_options.drawFromSeconds =
+            std::max(0.0, options.screenshot.first - kScreenshotDrawnSeconds);
     }
     std::string error;
     int status = 0;

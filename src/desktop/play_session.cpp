@@ -135,12 +135,14 @@ bool PlaySession::Frame() {
     for (auto& hook : frame_hooks_)
         go_on = hook(engine_) && go_on;
 
-    scene_->Draw(engine_, viewport_.windowWidth, viewport_.windowHeight);
-    DrawLayers();
-    textures_.Collect();
-    for (auto& hook : drawn_hooks_)
-        go_on = hook(*this) && go_on;
-    window_->Present();
+    if (engine_.time().timePrecise() >= options_.drawFromSeconds) {
+        scene_->Draw(engine_, viewport_.windowWidth, viewport_.windowHeight);
+        DrawLayers();
+        textures_.Collect();
+        for (auto& hook : drawn_hooks_)
+            go_on = hook(*this) && go_on;
+        window_->Present();
+    }
     return go_on && !engine_.quitRequested();
 }
 

@@ -23,6 +23,9 @@ struct PlaySessionOptions {
     // Above zero: every drawn frame advances the game by exactly this much, whatever the real
     // time, so that runs and their pictures repeat (screenshots, benchmarks).
     float fixedFrameSeconds = 0;
+    // Frames before this much game time run without drawing (a screenshot run gets to its
+    // moment quickly); events, layers' BeforeFrame and the hooks still run.
+    double drawFromSeconds = 0;
 };
 
 // The game in a window: it owns the window, its GL context, the ImGui frame, the scene drawing
