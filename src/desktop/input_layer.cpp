@@ -189,7 +189,10 @@ platform::Button* InputLayer::BackButton(platform::Engine& engine) {
         auto* button = dynamic_cast<platform::Button*>(it->get());
         if (!button || !button->CanPress()) continue;
         const std::string& name = button->gameObject().name();
-        if (std::find(kBackNames.begin(), kBackNames.end(), name) != kBackNames.end())
+        if (std::find(kBackNames.begin(), kBackNames.end(), name) == kBackNames.end()) continue;
+        // Only one the player could tap now: not under a screen shown over it.
+        const platform::Rect& r = button->rect;
+        if (WidgetPointer::ControlOf(WidgetPointer::TopAt(widgets, r.x, r.y)) == button)
             return button;
     }
     return nullptr;

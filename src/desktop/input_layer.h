@@ -34,7 +34,8 @@ class InputLayer : public FrontEndLayer {
 
     // True while a vehicle is driven through a mobile scheme and nothing lies over the game.
     static bool OnScreenControlsLive(platform::Engine& engine);
-    // The button that going back presses: the topmost pressable one with a back name.
+    // The button that going back presses: the topmost one with a back name that a tap at its
+    // centre would press.
     static platform::Button* BackButton(platform::Engine& engine);
     static void GoBack(platform::Engine& engine);
 

@@ -301,8 +301,9 @@ class InputLayerTest : public ::testing::Test, public testing::EngineFixture {
         settings.mobileInputScheme = scheme;
         return Create("Bus").AddComponent<platform::VehicleController>();
     }
-    platform::Button& MakeButton(const std::string& name) {
-        auto& b = Create(name).AddComponent<platform::Button>();
+    platform::Button& MakeButton(const std::string& name, platform::Rect rect) {
+        auto& b = Create(name).AddComponent<platform::Button>(
+            [&](platform::Button& button) { button.rect = rect; });
         b.onClick.AddListener([this, name] { pressed.push_back(name); });
         return b;
     }
@@ -370,9 +371,9 @@ TEST_F(InputLayerTest, TheMouseTiltsWhileItHoldsNoControl) {
 }
 
 TEST_F(InputLayerTest, EscapeClosesWhatLiesOnTopFirstThenPressesTheTopmostBackButton) {
-    MakeButton("PauseButton");
-    MakeButton("Next");  // not a way back
-    platform::Button& resume = MakeButton("ResumeButton");
+    MakeButton("PauseButton", {1850, 60, 100, 100});
+    MakeButton("Next", {960, 900, 300, 100});  // not a way back
+    platform::Button& resume = MakeButton("ResumeButton", {960, 500, 400, 100});
     backends::LocalAdNetwork::Config config;
     config.placements[1] = 0xff;
     auto& network = engine().Set<platform::Ads>(std::make_unique<backends::LocalAdNetwork>(
@@ -390,6 +391,11 @@ TEST_F(InputLayerTest, EscapeClosesWhatLiesOnTopFirstThenPressesTheTopmostBackBu
     EXPECT_TRUE(pressed.empty());
     escape();
     resume.interactable = false;
+    escape();
+    // A screen over the pause button: going back has nothing to press.
+    Create("CountDown").AddComponent<platform::Image>([](platform::Image& i) {
+        i.rect = {960, 540, 1920, 1080};
+    });
     escape();
     EXPECT_EQ(pressed, (std::vector<std::string>{"ResumeButton", "PauseButton"}));
 }
