@@ -24,6 +24,16 @@ PointerEvent At(PointerEvent::Kind kind, std::int64_t id, float px, float py,
     return e;
 }
 
+// The mouse reports window points; the viewport is in drawable pixels, more of them on a
+// high-density screen.
+float PixelsPerPoint(Uint32 window_id, const Viewport& viewport) {
+    SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(window_id) : nullptr;
+    int width = 0;
+    int height = 0;
+    if (window) SDL_GetWindowSize(window, &width, &height);
+    return width > 0 ? static_cast<float>(viewport.windowWidth) / static_cast<float>(width) : 1.0f;
+}
+
 // The control types that take presses, in the order an object's components are asked.
 Widget* ControlOn(platform::GameObject& object) {
     for (const auto& component : object.components()) {
@@ -41,16 +51,19 @@ std::optional<PointerEvent> PointerEvent::From(const SDL_Event& event, const Vie
     using Kind = PointerEvent::Kind;
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return std::nullopt;
+            const float scale = PixelsPerPoint(event.button.windowID, viewport);
             return At(event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up, kMouse,
-                      static_cast<float>(event.button.x), static_cast<float>(event.button.y),
-                      viewport);
+                      static_cast<float>(event.button.x) * scale,
+                      static_cast<float>(event.button.y) * scale, viewport);
+        }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-            PointerEvent e = At(Kind::Move, kMouse, static_cast<float>(event.motion.x),
-                                static_cast<float>(event.motion.y), viewport);
+            const float scale = PixelsPerPoint(event.motion.windowID, viewport);
+            PointerEvent e = At(Kind::Move, kMouse, static_cast<float>(event.motion.x) * scale,
+                                static_cast<float>(event.motion.y) * scale, viewport);
             e.held = (event.motion.state & SDL_BUTTON_LMASK) != 0;
             return e;
         }
