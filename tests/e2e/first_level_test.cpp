@@ -20,6 +20,28 @@ std::string Clock(double seconds) {
     return text;
 }
 
+struct StoredKey {
+    const char* name;
+    int value;
+};
+
+// What the first completed level leaves in the store of a fresh install.
+constexpr StoredKey kAfterFirstLevel[] = {
+    {"Level", 1},              // the second stunt level opens
+    {"Stars 10", 3},           // the first stunt level's index is 10
+    {"Stars 11", 0},           // nothing for the level not played yet
+    {"Cash", 1000},            // the first day's 500 and the level's 500
+    {"Mode2Availability", 0},  // the second mode opens after the tenth level
+    {"CurrentMode", 0},
+    {"CurrentEnv", 0},
+    {"CurrentVehicle", 0},
+    {"Bus 0", 1},
+    {"Bus 2", 1},  // owned from the start, as vehicle 0
+    {"Bus 1", 0},
+    {"UserConsent", 1},
+    {"NoAdsAllow", 0},
+};
+
 TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
     PlayerScript script;
     FreshStartToMainMenu(script);
@@ -30,13 +52,10 @@ TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
         .Ask("level at start", "static DataStorage.current_level")
         .Ask("unlocked at start", "pref get Level");
     DriveToFinish(script);
-    script.Ask("level events", "events")
-        .Ask("unlocked", "pref get Level")
-        .Ask("stars", "pref get Stars 10")
-        .Ask("cash", "pref get Cash")
-        .Ask("mode 1 open", "pref get Mode2Availability")
-        .Ask("consent", "pref get UserConsent")
-        .Ask("reward text", "get CashText")
+    script.Ask("level events", "events");
+    for (const StoredKey& key : kAfterFirstLevel)
+        script.Ask(key.name, "pref get " + std::string(key.name));
+    script.Ask("reward text", "get CashText")
         .Ask("balance text", "get TotalCash")
         .Ask("time taken", "get LCTimeText")
         .Ask("limit", "static TimeSystem.TotalTime")
@@ -66,11 +85,8 @@ TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
 
     EXPECT_TRUE(HoldsInOrder(run["level events"]["events"], {"GP_LvlComp_StntMod_LNo_1"}))
         << run["level events"];
-    EXPECT_EQ(run["unlocked"]["int"], 1);  // the second stunt level opens
-    EXPECT_EQ(run["stars"]["int"], 3);
-    EXPECT_EQ(run["cash"]["int"], 1000);  // the level's 500 on top of the daily 500
-    EXPECT_EQ(run["mode 1 open"]["int"], 0);
-    EXPECT_EQ(run["consent"]["int"], 1);
+    for (const StoredKey& key : kAfterFirstLevel)
+        EXPECT_EQ(run[key.name]["int"], key.value) << key.name;
     EXPECT_EQ(run["reward text"]["text"], "500$");
     EXPECT_EQ(run["balance text"]["text"], "1000$");
     const double taken =
