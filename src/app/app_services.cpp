@@ -15,6 +15,7 @@
 #include "backends/sqlite_preference_store.h"
 #include "platform/data_directory.h"
 #include "platform/engine.h"
+#include "platform/game_random.h"
 #include "platform/physics_world.h"
 
 namespace stunt::app {
@@ -57,7 +58,10 @@ void InstallServices(platform::Engine& engine, const ServiceOptions& options) {
     });
 
     backends::LocalAdNetwork& ads = backends::LocalAdNetwork::Install(engine);
-    if (options.seed) ads.SetRandomSeed(*options.seed);
+    if (options.seed) {
+        ads.SetRandomSeed(*options.seed);
+        platform::GameRandom::Of(engine).Seed(*options.seed);
+    }
     backends::LocalDailyRewardCalendar::Install(engine);
 
     if (options.for_automation) {

@@ -17,7 +17,7 @@ namespace stunt::app {
 struct ServiceOptions {
     std::filesystem::path data_directory;  // saved progress and the local services' files
     std::filesystem::path settings_file;   // JSON over the built-in defaults; empty for none
-    std::optional<std::uint32_t> seed;     // for the ad network's fill draws
+    std::optional<std::uint32_t> seed;     // the ad network's fill draws and the game's own
     // Automation keeps the analytics events for scripts and never opens a real browser.
     bool for_automation = false;
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/collider.h"
+#include "platform/game_random.h"
 #include "platform/transform.h"
 
 namespace stunt::game {
@@ -23,8 +24,7 @@ void RampMover::OnCreate() {
 }
 
 int RampMover::Pick(int count) {
-    return randomSource ? randomSource(count)
-                        : std::uniform_int_distribution<int>(0, count - 1)(generator_);
+    return randomSource ? randomSource(count) : platform::GameRandom::Of(engine()).Range(count);
 }
 
 void RampMover::OnTriggerEnter(platform::Collider& other) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 #include "platform/audio_source.h"
@@ -29,7 +28,7 @@ class RampMover : public platform::Component {
     float speed = 0;
     bool moverampbool = false;
     platform::Ref<platform::AudioSource> audioSource;
-    // Draws each ramp's pick. Empty: a generator of the mover's own; tests put a fixed source.
+    // Draws each ramp's pick. Empty: the engine's generator; tests put a fixed source.
     RampPick randomSource;
 
     void OnCreate() override;
@@ -41,8 +40,6 @@ class RampMover : public platform::Component {
     void PlaceRamp(const platform::Vec3& offset);
     platform::Routine MoveRamp(platform::Ref<platform::GameObject> ramp);
     int Pick(int count);
-
-    std::mt19937 generator_{std::random_device{}()};
 };
 
 }  // namespace stunt::game

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <vector>
 
 #include "platform/audio_source.h"
 #include "platform/collider.h"
+#include "platform/game_random.h"
 #include "track_scene.h"
 
 namespace stunt::testing {
@@ -157,6 +160,28 @@ TEST(RampMover, EachRampDrawsItsOwnPick) {
         s.StepUntilPlaced();
     }
     EXPECT_EQ(s.asked, (std::vector<int>{6, 6, 6}));
+}
+
+// Without a source of its own the mover draws from the engine's generator, so a run seeded
+// alike shows every ramp where it showed it before.
+TEST(RampMover, WithoutASourceTheEnginesSeedDecidesThePicks) {
+    auto shown = [](std::uint32_t seed) {
+        MoverScene s(RampDirectives::RR, 0.5f);
+        s.mover->randomSource = nullptr;
+        platform::GameRandom::Of(s.game.engine()).Seed(seed);
+        std::vector<Vec3> at;
+        for (int i = 0; i < 3; ++i) {
+            s.Enter();
+            at.push_back(s.at(i));
+            s.StepUntilPlaced();
+        }
+        return at;
+    };
+    EXPECT_EQ(shown(5), shown(5));
+    std::set<float> first_x;
+    for (std::uint32_t seed = 1; seed <= 12; ++seed)
+        first_x.insert(shown(seed).front().x);
+    EXPECT_GT(first_x.size(), 1u);  // left, right or neither: it does draw
 }
 
 TEST(RampMover, LurUpAlwaysRisesTwentyWhateverTheDistance) {
