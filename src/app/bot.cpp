@@ -55,10 +55,16 @@ void Bot::LeaveComplete(const BotLevel& next) {
     // it, and the menus lead from there.
     const bool same_mode = next.mode == DataStorage::CurrentMode();
     const std::string complete(kComplete);
+    // The rate-us popup comes back at every press until the player rates; three stars rate
+    // without opening the store page.
     const std::string choices[] = {
-        "Canvas/RateUsScreen/RateUsClose",
+        "Canvas/RateUsScreen/ThankYouNote",
+        "Canvas/RateUsScreen/RateusB",
+        "Canvas/RateUsScreen/StarsObj/Star 3",
         complete + "/DoubleReward/DoubleNoThanks",
         complete + (same_mode ? "/Buttons/Next" : "/Buttons/Home"),
+        same_mode ? "Canvas/modeunlockedpanel/NextLevelButton"
+                  : "Canvas/modeunlockedpanel/ModeSelection",
         same_mode ? "Canvas/StuntModeComplete/HomeButton"
                   : "Canvas/StuntModeComplete/ModeSelection",
         "Canvas/AllLevelComplete/HomeButton",
@@ -67,6 +73,7 @@ void Bot::LeaveComplete(const BotLevel& next) {
         if (engine_.activeScene().buildIndex() != game::SceneOrder::kGamePlay) return;
         bool tapped = false;
         for (const std::string& path : choices) {
+            if (path.ends_with("ThankYouNote") && menus_.Shown(path)) break;  // closing by itself
             if (!menus_.Pressable(path)) continue;
             menus_.Tap(path);
             tapped = true;

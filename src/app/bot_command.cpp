@@ -89,7 +89,7 @@ struct Tally {
 };
 
 int Play(const BotOptions& options, const std::vector<BotLevel>& plan, const fs::path& profile,
-         std::ostream* record, std::ostream& out, std::ostream& err) {
+         std::ostream* record, std::ostream& out) {
     const auto wall_start = std::chrono::steady_clock::now();
     platform::Engine engine;
     platform::Engine::SetCurrent(&engine);
@@ -132,11 +132,9 @@ int Play(const BotOptions& options, const std::vector<BotLevel>& plan, const fs:
                "times real time)\n",
                tally.played, tally.complete, tally.played - tally.complete, simulated, wall,
                wall > 0 ? simulated / wall : 0.0);
-    if (!stopped.empty()) {
-        fmt::print(err, "stunt bot: {}\n", stopped);
-        return kBotIncomplete;
-    }
-    return 0;
+    if (stopped.empty()) return 0;
+    fmt::print(out, "stopped: {}\n", stopped);
+    return kBotIncomplete;
 }
 
 }  // namespace
@@ -180,13 +178,13 @@ int RunBot(const BotOptions& options, std::ostream& out, std::ostream& err) {
             return kBadArguments;
         }
     }
-    if (options.own_profile) return Play(options, plan, options.data_dir, record.get(), out, err);
+    if (options.own_profile) return Play(options, plan, options.data_dir, record.get(), out);
     TemporaryProfile profile;
     if (profile.path().empty()) {
         fmt::print(err, "stunt bot: cannot make a temporary profile folder\n");
         return kBotIncomplete;
     }
-    return Play(options, plan, profile.path(), record.get(), out, err);
+    return Play(options, plan, profile.path(), record.get(), out);
 }
 
 }  // namespace stunt::app

@@ -662,6 +662,13 @@ Screens BuildCanvas(platform::Scene& scene) {
 
     GameObject& unlocked = Panel(canvas, "modeunlockedpanel");
     Label(unlocked, "Label", "A new mode is open!", {960, 540, 900, 100});
+    // It stands in for the complete screen, so it leads on as that does.
+    ControllerButton(unlocked, "NextLevelButton", "Next", {660, 760, 300, 100},
+                     [](MainScript& m) { m.NextLevelButton(); });
+    ControllerButton(unlocked, "ModeSelection", "Modes", {960, 760, 300, 100},
+                     [](MainScript& m) { m.ModeSelection(); });
+    ControllerButton(unlocked, "HomeButton", "Home", {1260, 760, 300, 100},
+                     [](MainScript& m) { m.HomeButton(false); });
     s.modeUnlocked = unlocked;
     return s;
 }

@@ -1,0 +1,210 @@
+// Runs the built program's bot: a recorded level replays exactly through `stunt automate`, bad
+// arguments and profiles that cannot play are told apart by exit status, and the whole campaign
+// completes.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/program_run.h"
+
+namespace stunt {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::RunProgram;
+using testing::ScratchDir;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every stored key with its kind and value, read straight from the profile's store file.
+std::map<std::string, std::string> StoredKeys(const fs::path& profile) {
+    std::map<std::string, std::string> keys;
+    sqlite3* db = nullptr;
+    const std::string file = (profile / "preferences.db").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, kind, quote(value) FROM prefs", -1, &select, nullptr);
+        while (select && sqlite3_step(select) == SQLITE_ROW) {
+            auto text = [&](int column) {
+                return std::string(
+                    reinterpret_cast<const char*>(sqlite3_column_text(select, column)));
+            };
+            keys[text(0)] = text(1) + " " + text(2);
+        }
+        sqlite3_finalize(select);
+    }
+    sqlite3_close(db);
+    return keys;
+}
+
+// Writes the profile a case starts from: the given keys over a fresh install.
+void Prepare(const fs::path& profile, const std::string& prefs, const ScratchDir& dir) {
+    auto run = RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", profile.string()},
+                          prefs + "quit\n", dir);
+    ASSERT_EQ(run.status, 0);
+}
+
+struct ReplayCase {
+    const char* name;
+    std::vector<std::string> level;  // the bot's level arguments
+    std::string prefs;               // automation lines that set the starting profile up
+    bool checkpoints;                // the level has checkpoints on the way
+};
+
+class BotReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+// The record fed to `stunt automate` with the same seed on the same starting profile gets every
+// answer the bot saw (remaining time at each checkpoint, the vehicle's final pose) and leaves the
+// same stored keys.
+TEST_P(BotReplay, TheRecordReplaysTheRunExactly) {
+    const ReplayCase& c = GetParam();
+    ScratchDir dir("bot_replay");
+    const fs::path played = dir.path() / "played";
+    const fs::path replayed = dir.path() / "replayed";
+    const fs::path record = dir.path() / "run.script";
+    Prepare(played, c.prefs, dir);
+    Prepare(replayed, c.prefs, dir);
+
+    std::vector<std::string> args = {"bot", "--data-dir", played.string(), "--seed",
+                                     "5",   "--record",   record.string()};
+    args.insert(args.end(), c.level.begin(), c.level.end());
+    auto bot = RunProgram(STUNT_PROGRAM, args, "", dir);
+    // Exactness does not depend on the outcome: a failed level replays as exactly.
+    ASSERT_TRUE(bot.status == 0 || bot.status == 1) << bot.output;
+    ASSERT_NE(bot.output.find("1 levels played"), std::string::npos) << bot.output;
+
+    const std::string script = ReadFile(record);
+    auto replay = RunProgram(
+        STUNT_PROGRAM, {"automate", "--seed", "5", "--data-dir", replayed.string()}, script, dir);
+    ASSERT_EQ(replay.status, 0);
+    const std::vector<std::string> answers = Lines(replay.output);
+
+    std::size_t answer = 0;
+    int checkpoint_checks = 0, pose_checks = 0;
+    std::string expected;
+    for (const std::string& line : Lines(script)) {
+        if (line.starts_with("# expect ")) expected = line.substr(9);
+        if (line.starts_with("#")) continue;
+        ASSERT_LT(answer, answers.size()) << "no answer to " << line;
+        const std::string& got = answers[answer++];
+        EXPECT_EQ(json::parse(got).value("ok", false), true) << line << "\n" << got;
+        if (expected.empty()) continue;
+        EXPECT_EQ(got, expected) << line;
+        checkpoint_checks += line == "static TimeSystem.time";
+        pose_checks += line.starts_with("get ");
+        expected.clear();
+    }
+    EXPECT_EQ(answer, answers.size());
+    EXPECT_EQ(pose_checks, 1);
+    if (c.checkpoints) {
+        EXPECT_GT(checkpoint_checks, 0);
+    }
+    EXPECT_FALSE(StoredKeys(played).empty());
+    EXPECT_EQ(StoredKeys(played), StoredKeys(replayed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, BotReplay,
+    ::testing::Values(ReplayCase{"FirstStuntLevel", {"--mode", "0", "--level", "1"}, "", true},
+                      ReplayCase{"FirstParkingLevel",
+                                 {"--mode", "1", "--level", "1"},
+                                 "pref set Mode2Availability int 1\n",
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* says;  // on standard output; empty when nothing is printed there
+};
+
+class BotArguments : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(BotArguments, AreRefusedOrStopTheRunWithAReason) {
+    const ArgumentCase& c = GetParam();
+    ScratchDir dir("bot_args");
+    std::vector<std::string> args = {"bot"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto run = RunProgram(STUNT_PROGRAM, args, "", dir);
+    EXPECT_EQ(run.status, c.status) << run.output;
+    if (*c.says == '\0') {
+        EXPECT_EQ(run.output, "");
+    } else {
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("0 levels played"), std::string::npos) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BotArguments,
+    ::testing::Values(
+        ArgumentCase{"NoLevelsAsked", {}, 2, ""},
+        ArgumentCase{"ModeWithoutLevel", {"--mode", "0"}, 2, ""},
+        ArgumentCase{"AllAndOneLevel", {"--all", "--mode", "0", "--level", "1"}, 2, ""},
+        ArgumentCase{"ModeOutOfRange", {"--mode", "2", "--level", "1"}, 2, ""},
+        ArgumentCase{"LevelZero", {"--mode", "0", "--level", "0"}, 2, ""},
+        ArgumentCase{"StuntLevelPastTheLast", {"--mode", "0", "--level", "21"}, 2, ""},
+        ArgumentCase{"SecondModeLevelPastTheLast", {"--mode", "1", "--level", "11"}, 2, ""},
+        ArgumentCase{"EnvironmentOutOfRange", {"--all", "--env", "3"}, 2, ""},
+        ArgumentCase{"VehicleOutOfRange", {"--all", "--vehicle", "10"}, 2, ""},
+        ArgumentCase{"NotANumber", {"--mode", "zero", "--level", "1"}, 2, ""},
+        ArgumentCase{"UnknownOption", {"--all", "--fast"}, 2, ""},
+        ArgumentCase{"RecordNowhere", {"--all", "--record", "/nonexistent/dir/run"}, 2, ""},
+        // A fresh profile: the level, mode, world or vehicle is not open to it yet.
+        ArgumentCase{"LockedLevel", {"--mode", "0", "--level", "5"}, 1, "level 5 of mode 0"},
+        ArgumentCase{"LockedMode", {"--mode", "1", "--level", "1"}, 1, "mode 1 is locked"},
+        ArgumentCase{"LockedWorld",
+                     {"--mode", "0", "--level", "1", "--env", "2"},
+                     1,
+                     "environment 2 is locked"},
+        ArgumentCase{"VehicleTooDear",
+                     {"--mode", "0", "--level", "1", "--vehicle", "9"},
+                     1,
+                     "vehicle 9 costs"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The whole campaign on a fresh profile: every level asked for is completed, in order.
+TEST(BotCampaign, CompletesEveryLevel) {
+    ScratchDir dir("bot_all");
+    auto run = RunProgram(STUNT_PROGRAM, {"bot", "--all"}, "", dir);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::pair<int, int>> completed;
+    for (const std::string& line : Lines(run.output)) {
+        std::istringstream words(line);
+        int mode = -1, level = -1, env = -1, vehicle = -1;
+        std::string result;
+        if (!(words >> mode >> level >> env >> vehicle >> result)) continue;
+        EXPECT_EQ(result, "complete") << line;
+        if (line.find("on the way") == std::string::npos) completed.emplace_back(mode, level);
+    }
+    std::vector<std::pair<int, int>> asked;
+    for (int level = 1; level <= 20; ++level)
+        asked.emplace_back(0, level);
+    for (int level = 1; level <= 10; ++level)
+        asked.emplace_back(1, level);
+    EXPECT_EQ(completed, asked) << run.output;
+}
+
+}  // namespace
+}  // namespace stunt
