@@ -8,6 +8,7 @@ namespace {
 
 constexpr float kMaxPitch = 4.0f;
 constexpr float kRampSeconds = 0.005f;  // a volume change takes this long: no click, no lag
+constexpr float kTailSeconds = 0.002f;  // what a cut voice leaves fades out this fast
 
 // Negative, zero and NaN values all mean "nothing": they must never reach the output.
 float Clamped(float value, float high) {
@@ -47,8 +48,11 @@ void Mixer::Update(SourceId source, const VoiceSettings& settings) {
         voices_.back().gain = TargetGain(voices_.back());
     } else {
         if (voice->settings.clip != settings.clip) {
+            Cut(*voice);
             voice->position = 0;
             voice->ended = false;
+        } else if (voice->settings.playing && !settings.playing) {
+            Cut(*voice);
         }
         voice->settings = settings;
     }
@@ -65,6 +69,7 @@ void Mixer::Update(SourceId source, const VoiceSettings& settings) {
 void Mixer::Restart(SourceId source) {
     std::lock_guard lock(mutex_);
     if (Voice* voice = Find(source)) {
+        Cut(*voice);
         voice->position = 0;
         voice->ended = false;
     }
@@ -72,6 +77,7 @@ void Mixer::Restart(SourceId source) {
 
 void Mixer::Remove(SourceId source) {
     std::lock_guard lock(mutex_);
+    if (Voice* voice = Find(source)) Cut(*voice);
     std::erase_if(voices_, [&](const Voice& v) { return v.source == source && !v.oneShot; });
 }
 
@@ -90,6 +96,14 @@ void Mixer::PlayOneShot(SourceId source, PcmClipPtr clip, float volume_scale) {
     voices_.push_back(std::move(shot));
 }
 
+void Mixer::Cut(Voice& voice) {
+    // The output goes on from the value the voice left and fades from there, instead of
+    // jumping; the voice itself comes back in from silence.
+    tail_ += voice.last;
+    voice.last = 0;
+    voice.gain = 0;
+}
+
 void Mixer::DropEndedOneShots() {
     std::erase_if(voices_, [](const Voice& v) { return v.oneShot && v.ended; });
 }
@@ -100,10 +114,22 @@ void Mixer::Mix(float* out, std::size_t frames) {
         std::lock_guard lock(mutex_);
         for (Voice& voice : voices_)
             MixVoice(voice, out, frames);
+        MixTail(out, frames);
     }
     // Several loud voices can add up past full scale; the device must not wrap them around.
     for (std::size_t i = 0; i < frames * kChannels; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::MixTail(float* out, std::size_t frames) {
+    if (tail_ == 0) return;
+    const float fade = std::exp(-1.0f / (kTailSeconds * static_cast<float>(output_rate_)));
+    for (std::size_t f = 0; f < frames; ++f) {
+        out[f * kChannels] += tail_;
+        out[f * kChannels + 1] += tail_;
+        tail_ *= fade;
+    }
+    if (std::abs(tail_) < 1e-6f) tail_ = 0;
 }
 
 void Mixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
@@ -118,12 +144,14 @@ void Mixer::MixVoice(Voice& voice, float* out, std::size_t frames) const {
     for (std::size_t f = 0; f < frames; ++f) {
         voice.gain += std::clamp(target - voice.gain, -ramp, ramp);
         const float value = SampleAt(samples, voice.position, s.loop) * voice.gain;
+        voice.last = value;
         out[f * kChannels] += value;
         out[f * kChannels + 1] += value;
         voice.position += step;
         if (voice.position < length) continue;
         if (!s.loop) {
             voice.ended = true;
+            voice.last = 0;
             return;
         }
         voice.position = std::fmod(voice.position, length);

@@ -73,6 +73,7 @@ class Mixer {
         VoiceSettings settings;
         double position = 0;
         float gain = 0;  // follows the target gain in small steps, so changes do not click
+        float last = 0;  // the value it added to the output last
         float volumeScale = 1.0f;
         bool oneShot = false;
         bool ended = false;
@@ -80,12 +81,15 @@ class Mixer {
 
     Voice* Find(SourceId source);
     static float TargetGain(const Voice& voice);
+    void Cut(Voice& voice);
     void MixVoice(Voice& voice, float* out, std::size_t frames) const;
+    void MixTail(float* out, std::size_t frames);
     void DropEndedOneShots();
 
     int output_rate_;
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;
+    float tail_ = 0;  // what cut voices left, fading out
 };
 
 }  // namespace stunt::desktop

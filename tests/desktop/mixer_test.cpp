@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace stunt::desktop {
@@ -66,17 +67,40 @@ TEST(Mixer, PlaysAtTheSourceVolumeAndSilencesMutedOrOddValues) {
     }
 }
 
-// A change of volume glides over a few milliseconds: no step the ear hears as a click.
-TEST(Mixer, VolumeChangesGlideToTheirTarget) {
-    Mixer mixer;
-    mixer.Update(1, Playing(Constant(1.0f), 1.0f, true));
-    Render(mixer, 16);
-    mixer.Update(1, Playing(Constant(1.0f), 0.0f, true));
-    const std::vector<float> out = Render(mixer, 480);
-    EXPECT_GT(out.front(), 0.9f);
-    for (std::size_t f = 1; f < out.size(); ++f)
-        ASSERT_LE(out[f - 1] - out[f], 0.01f) << "frame " << f;
-    EXPECT_EQ(out.back(), 0.0f);
+// Volume changes, pauses, removals, restarts and new clips all glide over a few milliseconds:
+// no step that the ear hears as a click.
+TEST(Mixer, ChangesGlideWithoutAStep) {
+    const PcmClipPtr loud = Constant(0.8f);
+    struct Case {
+        const char* what;
+        std::function<void(Mixer&)> change;
+        float after;
+    };
+    const Case cases[] = {
+        {"silenced", [&](Mixer& m) { m.Update(1, Playing(loud, 0.0f, true)); }, 0},
+        {"paused",
+         [&](Mixer& m) {
+             VoiceSettings paused = Playing(loud, 1.0f, true);
+             paused.playing = false;
+             m.Update(1, paused);
+         },
+         0},
+        {"removed", [](Mixer& m) { m.Remove(1); }, 0},
+        {"restarted", [](Mixer& m) { m.Restart(1); }, 0.8f},
+        {"new clip", [](Mixer& m) { m.Update(1, Playing(Constant(0.8f), 1.0f, true)); }, 0.8f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer mixer;
+        mixer.Update(1, Playing(loud, 1.0f, true));
+        Render(mixer, 16);
+        c.change(mixer);
+        const std::vector<float> out = Render(mixer, 1000);
+        EXPECT_NEAR(out.front(), 0.8f, 0.05f);
+        for (std::size_t f = 1; f < out.size(); ++f)
+            ASSERT_LE(std::abs(out[f] - out[f - 1]), 0.02f) << "frame " << f;
+        EXPECT_NEAR(out.back(), c.after, 1e-4);
+    }
 }
 
 TEST(Mixer, LoopingVoicesWrapAndOthersEndAtTheirLastFrame) {
@@ -159,19 +183,20 @@ TEST(Mixer, ANewClipStartsFromItsBeginningAndRestartRewinds) {
 // its source, and is gone once it has ended.
 TEST(Mixer, OneShotsPlayOverTheirSourceAndEnd) {
     Mixer mixer;
-    mixer.Update(7, Playing(Constant(0.2f), 0.5f, true));
+    const VoiceSettings hum = Playing(Constant(0.2f), 0.5f, true);
+    mixer.Update(7, hum);
     mixer.PlayOneShot(7, Constant(0.4f, 10), 0.5f);
     std::vector<float> out = Render(mixer, 20);
     EXPECT_FLOAT_EQ(out[0], 0.1f + 0.1f);
     EXPECT_FLOAT_EQ(out[15], 0.1f);
-    mixer.Update(7, Playing(Constant(0.2f), 0.5f, true));
+    mixer.Update(7, hum);
     ASSERT_EQ(mixer.Voices().size(), 1u);  // the ended one-shot is dropped
 
-    mixer.PlayOneShot(7, Constant(0.4f, 10), 1.0f);
+    mixer.PlayOneShot(7, Constant(0.4f, 2000), 1.0f);
     mixer.Remove(7);
-    out = Render(mixer, 12);
-    EXPECT_FLOAT_EQ(out[0], 0.2f);
-    EXPECT_FLOAT_EQ(out[11], 0.0f);
+    out = Render(mixer, 2010);
+    EXPECT_NEAR(out[1500], 0.2f, 1e-5);  // the source's voice has faded out
+    EXPECT_NEAR(out[2005], 0.0f, 1e-6);
     mixer.PlayOneShot(99, Constant(0.4f, 10), 1.0f);  // no such source: full volume
     EXPECT_FLOAT_EQ(Render(mixer, 1).at(0), 0.4f);
 }
