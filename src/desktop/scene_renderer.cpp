@@ -37,11 +37,6 @@ void SetColor3(GLint location, const Color& c) {
     glUniform3f(location, c.r, c.g, c.b);
 }
 
-Vec3 Normalized(const Vec3& v) {
-    const float l = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    return l > 0 ? v / l : v;
-}
-
 bool SizedUv(platform::MeshShape shape) {
     return shape == platform::MeshShape::Box || shape == platform::MeshShape::Plane ||
            shape == platform::MeshShape::Custom;
@@ -162,7 +157,7 @@ void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) 
     glUniform1i(surface_.Uniform("uMainTex"), 0);
     glUniform1i(surface_.Uniform("uEmissionMap"), 1);
     glUniform1f(surface_.Uniform("uUvMetres"), kUvMetres);
-    SetVec3(surface_.Uniform("uToLight"), Normalized({0.35f, 0.85f, -0.4f}));
+    SetVec3(surface_.Uniform("uToLight"), Vec3{0.35f, 0.85f, -0.4f}.Normalized());
     SetVec3(surface_.Uniform("uCamera"), frame.camera);
     const platform::RenderSettings& settings = engine.renderSettings();
     SetColor3(surface_.Uniform("uFogColor"), settings.fogColor);

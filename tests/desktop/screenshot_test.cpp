@@ -1,0 +1,183 @@
+// `stunt play` in a real window: the built program under a virtual X server (or the display the
+// tests run on), its screenshots read back and looked at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "backends/png_decoder.h"
+#include "support/program_run.h"
+
+namespace stunt::desktop {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::RunProgram;
+using testing::ScratchDir;
+
+// How to reach a display: the one there is, else xvfb-run from the PATH; nothing when neither.
+std::optional<std::vector<std::string>> DisplayLauncher() {
+    if (const char* display = std::getenv("DISPLAY"); display && *display)
+        return std::vector<std::string>{};
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "xvfb-run";
+        // Test programs may run side by side: each starts its search for a free server
+        // number at its own place.
+        if (fs::exists(candidate))
+            return std::vector<std::string>{
+                candidate.string(),     "-a", "-n", std::to_string(100 + getpid() % 4000), "-s",
+                "-screen 0 1280x720x24"};
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+class Screenshot : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        launcher_ = DisplayLauncher();
+        if (!launcher_) GTEST_SKIP() << "no display and no xvfb-run";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card needed
+    }
+
+    // `stunt play` on the profile in `dir` with the window's default size; in a window unless
+    // told that the arguments are refused before one opens.
+    ProgramRun Play(const ScratchDir& dir, std::vector<std::string> args, bool window = true) {
+        std::vector<std::string> words = window ? *launcher_ : std::vector<std::string>{};
+        words.push_back(STUNT_PROGRAM);
+        words.insert(words.end(), {"play", "--data-dir", (dir.path() / "profile").string()});
+        words.insert(words.end(), args.begin(), args.end());
+        const fs::path program = words.front();
+        words.erase(words.begin());
+        return RunProgram(program, words, "", dir);
+    }
+    // Prepares the profile with automation commands.
+    static void Automate(const ScratchDir& dir, const std::string& script) {
+        const ProgramRun run =
+            RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", (dir.path() / "profile").string()},
+                       script + "quit\n", dir);
+        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(run.output.find("\"ok\":false"), std::string::npos) << run.output;
+    }
+    static platform::Picture Load(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        std::string error;
+        auto picture = backends::DecodePng(bytes, {}, error);
+        EXPECT_TRUE(picture) << file << ": " << error;
+        return picture ? *picture : platform::Picture{};
+    }
+
+    std::optional<std::vector<std::string>> launcher_;
+};
+
+// Not one colour (or a few): the spread of brightness and the count of distinct colours.
+void ExpectDrawn(const platform::Picture& p) {
+    ASSERT_EQ(p.width, 1280u);
+    ASSERT_EQ(p.height, 720u);
+    double sum = 0, squares = 0;
+    std::vector<bool> seen(1 << 15);
+    int distinct = 0;
+    const std::size_t n = std::size_t{p.width} * p.height;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t* px = &p.pixels[i * 4];
+        const double y = 0.3 * px[0] + 0.59 * px[1] + 0.11 * px[2];
+        sum += y;
+        squares += y * y;
+        const int key = (px[0] >> 3) << 10 | (px[1] >> 3) << 5 | (px[2] >> 3);
+        if (!seen[static_cast<std::size_t>(key)]) {
+            seen[static_cast<std::size_t>(key)] = true;
+            ++distinct;
+        }
+    }
+    const double mean = sum / static_cast<double>(n);
+    EXPECT_GT(squares / static_cast<double>(n) - mean * mean, 100.0);  // spread of 10 levels
+    EXPECT_GT(distinct, 50);
+}
+
+// Mean colour difference over the upper third of the window, where the sky and the scenery are.
+double UpperDifference(const platform::Picture& a, const platform::Picture& b) {
+    double total = 0;
+    const std::size_t bytes = std::size_t{a.width} * (a.height / 3) * 4;
+    for (std::size_t i = 0; i < bytes && i < b.pixels.size(); ++i)
+        if (i % 4 != 3) total += std::abs(int{a.pixels[i]} - int{b.pixels[i]});
+    return total / (static_cast<double>(bytes) * 0.75);
+}
+
+TEST_F(Screenshot, MainMenuIsDrawnOnceTheConsentIsGiven) {
+    ScratchDir dir("screenshot_menu");
+    Automate(dir, "tap Agree\nseconds 6\n");
+    const ProgramRun run = Play(dir, {"--screenshot-at", "8", (dir.path() / "menu.png").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectDrawn(Load(dir.path() / "menu.png"));
+}
+
+// The autopilot takes each environment's first stunt level; the same track is re-dressed with
+// the environment's sky and textures, so every pair of pictures differs.
+TEST_F(Screenshot, GameplayInEachEnvironmentIsDrawnAndLooksItsOwn) {
+    std::vector<platform::Picture> shots;
+    for (int env = 0; env < 3; ++env) {
+        SCOPED_TRACE(env);
+        ScratchDir dir("screenshot_env" + std::to_string(env));
+        Automate(dir, "pref set Level int 6\n");  // every environment open
+        const fs::path file = dir.path() / "hud.png";
+        const ProgramRun run =
+            Play(dir, {"--autopilot", "--level", "1", "--env", std::to_string(env),
+                       "--screenshot-at", "16", file.string()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        shots.push_back(Load(file));
+        ExpectDrawn(shots.back());
+    }
+    for (std::size_t a = 0; a < shots.size(); ++a)
+        for (std::size_t b = a + 1; b < shots.size(); ++b)
+            EXPECT_GT(UpperDifference(shots[a], shots[b]), 12.0) << a << " vs " << b;
+}
+
+// The autopilot drives the first level to its end; the picture is taken on the result screen
+// and the profile shows the level complete.
+TEST_F(Screenshot, LevelCompleteScreenFollowsTheAutopilotsDrive) {
+    ScratchDir dir("screenshot_complete");
+    const fs::path file = dir.path() / "complete.png";
+    const ProgramRun run =
+        Play(dir, {"--autopilot", "--level", "1", "--screenshot-at", "55", file.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectDrawn(Load(file));
+    const ProgramRun prefs =
+        RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", (dir.path() / "profile").string()},
+                   "pref get Level\npref get Stars 10\nquit\n", dir);
+    EXPECT_NE(prefs.output.find("\"int\":1,\"key\":\"Level\""), std::string::npos) << prefs.output;
+    EXPECT_NE(prefs.output.find("\"int\":3,\"key\":\"Stars 10\""), std::string::npos)
+        << prefs.output;
+}
+
+// A bad time is refused before any window opens; a locked environment stops the autopilot with
+// a failure and no picture.
+TEST_F(Screenshot, BadTimesAndLockedChoicesFailWithoutAPicture) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    ScratchDir dir("screenshot_errors");
+    const std::string file = (dir.path() / "never.png").string();
+    for (const Case& c : {Case{{"--screenshot-at", "-1", file}, 2},
+                          Case{{"--screenshot-at", "nan", file}, 2}, Case{{"--env", "3"}, 2},
+                          Case{{"--autopilot", "--env", "2", "--screenshot-at", "60", file}, 1}}) {
+        SCOPED_TRACE(c.args.back());
+        EXPECT_EQ(Play(dir, c.args, c.status == 1).status, c.status);
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
+}  // namespace
+}  // namespace stunt::desktop
