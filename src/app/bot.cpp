@@ -52,8 +52,9 @@ BotLine Bot::PlayRunning(const BotLevel& asked) {
 
 void Bot::LeaveComplete(const BotLevel& next) {
     // Next goes on within the mode; Home (or the mode choice after a mode's last level) leaves
-    // it, and the menus lead from there.
-    const bool same_mode = next.mode == DataStorage::CurrentMode();
+    // it, or goes round to take an environment or vehicle that has opened, and the menus lead
+    // from there.
+    const bool straight_on = next.mode == DataStorage::CurrentMode() && !menus_.ChoiceOpened();
     const std::string complete(kComplete);
     // The rate-us popup comes back at every press until the player rates; three stars rate
     // without opening the store page.
@@ -62,11 +63,11 @@ void Bot::LeaveComplete(const BotLevel& next) {
         "Canvas/RateUsScreen/RateusB",
         "Canvas/RateUsScreen/StarsObj/Star 3",
         complete + "/DoubleReward/DoubleNoThanks",
-        complete + (same_mode ? "/Buttons/Next" : "/Buttons/Home"),
-        same_mode ? "Canvas/modeunlockedpanel/NextLevelButton"
-                  : "Canvas/modeunlockedpanel/ModeSelection",
-        same_mode ? "Canvas/StuntModeComplete/HomeButton"
-                  : "Canvas/StuntModeComplete/ModeSelection",
+        complete + (straight_on ? "/Buttons/Next" : "/Buttons/Home"),
+        straight_on ? "Canvas/modeunlockedpanel/NextLevelButton"
+                    : "Canvas/modeunlockedpanel/ModeSelection",
+        straight_on ? "Canvas/StuntModeComplete/HomeButton"
+                    : "Canvas/StuntModeComplete/ModeSelection",
         "Canvas/AllLevelComplete/HomeButton",
     };
     for (long frame = 0; frame < kCompleteScreenFrames; ++frame) {

@@ -152,6 +152,14 @@ int MenuWalker::Environment() const {
                   std::to_string(kEnvironmentOpensAfter[wanted] + 1) + " stunt levels");
 }
 
+bool MenuWalker::ChoiceOpened() const {
+    const bool env_open = DataStorage::Level() > kEnvironmentOpensAfter[choices_.env];
+    const bool vehicle_usable =
+        DataStorage::VehicleStatus(choices_.vehicle) == 1 || DataStorage::Cash() >= vehicle_price_;
+    return (env_open && DataStorage::Current_Env() != choices_.env) ||
+           (vehicle_usable && DataStorage::current_vehicle != choices_.vehicle);
+}
+
 void MenuWalker::EnvScreen(const BotLevel& target) {
     if (DataStorage::CurrentMode() != target.mode) return Tap("Canvas/EnvPanel/BackButton");
     if (Shown("Canvas/UnlockDialog")) return Tap("Canvas/UnlockDialog/CloseUnlockDialog");
@@ -168,6 +176,7 @@ void MenuWalker::VehicleScreen(const BotLevel& target) {
     const auto count = static_cast<int>(screen->Price.size());
     if (wanted >= count) throw BotStop("there is no vehicle " + std::to_string(wanted));
     const int price = screen->Price[static_cast<std::size_t>(wanted)];
+    vehicle_price_ = price;
     if (!DataStorage::VehicleStatus(wanted) && DataStorage::Cash() < price) {
         if (!choices_.stand_in) {
             throw BotStop("vehicle " + std::to_string(wanted) + " costs " + std::to_string(price) +

@@ -48,6 +48,9 @@ class MenuWalker {
     void Tap(std::string_view path);
     bool Pressable(std::string_view path);
     bool Shown(std::string_view path);
+    // Whether the asked environment or vehicle has become usable while a stand-in is in use:
+    // then the bot goes round by the menus to take it.
+    bool ChoiceOpened() const;
 
   private:
     // One action on the current screen; true once in the gameplay scene.
@@ -65,6 +68,7 @@ class MenuWalker {
     BotScript& script_;
     BotChoices choices_;
     int seen_scene_ = -1;
+    int vehicle_price_ = 0;  // of the asked vehicle, as the vehicle selection showed it
 };
 
 // The level selection's cell of a level, and the game's level index.
