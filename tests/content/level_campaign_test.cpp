@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content_paths.h"
@@ -110,8 +111,9 @@ TEST(LevelCampaign, EachModeUsesEveryElementKindMaterialAndRampRule) {
         EXPECT_EQ(parking_kinds.count(kind), 1u) << kElementKindNames[static_cast<int>(kind)];
     EXPECT_EQ(materials.size(), static_cast<std::size_t>(kTrackMaterialCount));
     // Every displacement rule but None, which would leave its ramps hidden for good.
-    EXPECT_EQ(rules.size(), 14u);
     EXPECT_EQ(rules.count(game::RampDirectives::None), 0u);
+    for (int rule = 1; rule <= static_cast<int>(game::RampDirectives::RR); ++rule)
+        EXPECT_EQ(rules.count(static_cast<game::RampDirectives>(rule)), 1u) << "rule " << rule;
     // The first levels of both modes teach with hints.
     for (int first : {0, 1, kParkingLevels, kParkingLevels + 1})
         EXPECT_GT(Count(Campaign()[static_cast<std::size_t>(first)], ElementKind::Hint), 0)
@@ -155,10 +157,11 @@ TEST(LevelCampaign, EachModeGetsHarderLevelByLevel) {
         EXPECT_GE(level.reward, before.reward);
         EXPECT_LE(level.time / RouteLength(level), before.time / RouteLength(before));
         if (level.index < kParkingLevels) {
-            const LevelElement& bay = *First(level, ElementKind::Parking);
-            const LevelElement& bay_before = *First(before, ElementKind::Parking);
-            EXPECT_LE(bay.angleRange, bay_before.angleRange);
-            EXPECT_LE(bay.maxDistance, bay_before.maxDistance);
+            const LevelElement* bay = First(level, ElementKind::Parking);
+            const LevelElement* bay_before = First(before, ElementKind::Parking);
+            ASSERT_TRUE(bay && bay_before);
+            EXPECT_LE(bay->angleRange, bay_before->angleRange);
+            EXPECT_LE(bay->maxDistance, bay_before->maxDistance);
         } else {
             EXPECT_GE(RouteLength(level), RouteLength(before));
             EXPECT_GE(level.elements.size(), before.elements.size());
@@ -171,8 +174,11 @@ TEST(LevelCampaign, EachModeGetsHarderLevelByLevel) {
         EXPECT_LT(levels[last].time / RouteLength(levels[last]),
                   levels[first].time / RouteLength(levels[first]));
     }
-    EXPECT_LT(First(levels[kParkingLevels - 1], ElementKind::Parking)->maxDistance,
-              First(levels[0], ElementKind::Parking)->maxDistance);
+    const LevelElement* first_bay = First(levels.front(), ElementKind::Parking);
+    const LevelElement* last_bay = First(levels[kParkingLevels - 1], ElementKind::Parking);
+    ASSERT_TRUE(first_bay && last_bay);
+    EXPECT_LT(last_bay->maxDistance, first_bay->maxDistance);
+    EXPECT_LT(last_bay->angleRange, first_bay->angleRange);
 }
 
 bool SameTrack(const Level& a, const Level& b) {
