@@ -397,8 +397,12 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         Vec3 at = setups[i].connection;
         at.y -= t.suspensionRestLength;
         wheel.transform().SetLocalPosition(at);
-        wheel.transform().SetLocalScale({0.3f, t.wheelRadius * 2, t.wheelRadius * 2});
-        wheel.AddComponent<platform::Renderer>(
+        // The controller sets the wheel's pose (spin about its X axis); the tyre inside it lays
+        // the upright cylinder on its side along that axle.
+        GameObject& tyre = wheel.CreateChild("Tyre");
+        tyre.transform().SetLocalEulerAngles({0, 0, 90});
+        tyre.transform().SetLocalScale({t.wheelRadius * 2, 0.3f, t.wheelRadius * 2});
+        tyre.AddComponent<platform::Renderer>(
             [](platform::Renderer& r) { r.shape = platform::MeshShape::Cylinder; });
         wheels[i] = wheel;
     }
