@@ -73,7 +73,6 @@ TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
 
     PlayerRun run(script, "e2e_first_level");
     ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
-    EXPECT_EQ(run.status(), 0);
 
     EXPECT_EQ(run["daily cash"]["int"], 500);  // the first day's reward
     EXPECT_TRUE(HoldsInOrder(run["menu events"]["events"],

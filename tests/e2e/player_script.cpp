@@ -35,7 +35,8 @@ PlayerRun::PlayerRun(const PlayerScript& script, std::string_view name) {
     const std::string data = (dir.path() / "data").string();
     ProgramRun run = RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data, "--seed", "1"},
                                 script.Text(), dir);
-    status_ = run.status;
+    // A run that crashed, or that the sanitizers stopped at its end, is a fault too.
+    if (run.status != 0) faults_.push_back("exit status " + std::to_string(run.status));
     std::istringstream answers(run.output);
     for (const PlayerScript::Line& line : script.lines_) {
         if (line.note) continue;

@@ -38,17 +38,15 @@ class PlayerRun {
     // Runs `script` with a fresh data folder named after `name`, seed 1.
     PlayerRun(const PlayerScript& script, std::string_view name);
 
-    // Empty when every command was answered and every unlabelled answer was ok; else what went
-    // wrong, line by line.
+    // Empty when the program exited with status 0, every command was answered and every
+    // unlabelled answer was ok; else what went wrong, line by line.
     const std::vector<std::string>& faults() const { return faults_; }
     // The answer kept under `label`; null when there is none.
     const nlohmann::json& operator[](const std::string& label) const;
-    int status() const { return status_; }
 
   private:
     std::map<std::string, nlohmann::json> answers_;
     std::vector<std::string> faults_;
-    int status_ = -1;
 };
 
 // Whether the event names of `events` (a JSON array) hold `wanted` in this order, others between.
