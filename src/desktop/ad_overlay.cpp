@@ -120,6 +120,7 @@ void AdOverlay::DrawFullScreen(WidgetPainter& painter, const LocalAdNetwork& net
     const bool rewarded = ad->kind == AdKind::Rewarded;
     painter.Block(kFullLayout, {0.02f, 0.02f, 0.04f, 0.94f}, 0);
     DrawAdCard(painter, kAdCard, ad->placement, rewarded ? "Rewarded video" : "Advertisement");
+    if (rewarded) painter.Sprite("video_marker", {960, 330, 180, 180}, {1, 1, 1, 1});
     painter.Label(fmt::format("Placement {}", ad->placement), {960, 800, 800, 50}, 36,
                   {0.8f, 0.8f, 0.8f, 1});
     painter.Label(CountdownText(*ad, now), {960, 960, 1600, 60}, 44, {1, 1, 1, 1});
