@@ -18,16 +18,19 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/bot_command.h"
 #include "content/build_list.h"
 #include "content/level_file.h"
 #include "core/data_storage.h"
@@ -444,6 +447,57 @@ void BM_CampaignDrive(benchmark::State& state) {
 }
 // At least two runs, to compare their outcomes.
 BENCHMARK(BM_CampaignDrive)->Iterations(3)->Unit(benchmark::kSecond);
+
+// The program's own `stunt bot --all` on a fresh profile, in this process: through the menus,
+// with its script of automation commands and its table. Simulated seconds are those its summary
+// line reports; every run must print the same table.
+struct BotRun {
+    int status = 0;
+    std::string table;  // every line before the summary
+    double simulated = -1;
+};
+
+BotRun RunBotAll() {
+    testing::ResetStatics();
+    app::BotOptions options;
+    options.all = true;
+    std::ostringstream out, err;
+    BotRun run;
+    run.status = app::RunBot(options, out, err);
+    testing::ResetStatics();
+    const std::string text = out.str();
+    const std::size_t at = text.find(" s simulated");
+    const std::size_t line = text.rfind('\n', at);
+    if (at == std::string::npos || line == std::string::npos) return run;
+    run.table = text.substr(0, line + 1);
+    const std::size_t number = text.rfind(' ', at - 1) + 1;
+    run.simulated = std::strtod(text.c_str() + number, nullptr);
+    return run;
+}
+
+void BM_BotAll(benchmark::State& state) {
+    double simulated = 0, cpu = 0, wall = 0;
+    std::optional<std::string> first;
+    bool same = true;
+    for (auto _ : state) {
+        const double c0 = CpuSeconds(), w0 = WallSeconds();
+        const BotRun run = RunBotAll();
+        cpu += CpuSeconds() - c0;
+        wall += WallSeconds() - w0;
+        state.PauseTiming();
+        if (run.status != 0 || run.simulated < 0) state.SkipWithError("stunt bot --all failed");
+        simulated += run.simulated;
+        if (!first) first = run.table;
+        same = same && run.table == *first;
+        state.ResumeTiming();
+    }
+    state.counters["sim_s"] = PerIteration(simulated, state);
+    state.counters["sim_per_cpu_s"] = cpu > 0 ? simulated / cpu : 0;
+    state.counters["sim_per_wall_s"] = wall > 0 ? simulated / wall : 0;
+    state.counters["deterministic"] = same ? 1 : 0;
+}
+// At least two runs, to compare their tables.
+BENCHMARK(BM_BotAll)->Iterations(2)->Unit(benchmark::kSecond);
 
 // Registered last, so it reads the process's peak after every run above.
 void BM_PeakMemory(benchmark::State& state) {
