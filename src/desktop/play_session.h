@@ -59,7 +59,7 @@ class PlaySession {
     Window& window() const { return *window_; }
     const Viewport& viewport() const { return viewport_; }
     TextureCache& textures() { return textures_; }
-    const SceneRenderer& sceneRenderer() const { return *scene_; }
+    SceneRenderer& sceneRenderer() { return *scene_; }
 
   private:
     PlaySession(platform::Engine& engine, const PlaySessionOptions& options,
