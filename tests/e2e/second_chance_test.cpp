@@ -1,5 +1,6 @@
-// Falls off the first stunt level: the free respawn, the offers of a rewarded video after it,
-// and the failure when an offer is declined or comes too early.
+// Second chances on the first stunt level: the free respawn after a fall, the offers of a
+// rewarded video after it, the failure when an offer is declined or comes too early, and more
+// time when the time is up.
 #include <gtest/gtest.h>
 
 #include "e2e/player_script.h"
@@ -139,6 +140,45 @@ TEST(SecondChance, ALaterFallOffersAVideoThatRespawnsAndDecliningFails) {
     EXPECT_EQ(run["declined halted"]["value"], true);  // a failed run stays halted
     EXPECT_TRUE(HoldsInOrder(run["declined events"]["events"], {"GP_LvlFail_StntMod_LNo_1"}))
         << run["declined events"];
+}
+
+TEST(SecondChance, TimeUpOffersMoreTimeThatCountsInTheTimeTaken) {
+    PlayerScript script;
+    FreshInstallToFirstLevel(script);
+    script.Note("half a second left of the level's 120")
+        .Do("static set TimeSystem.time 0.5")
+        .Do("seconds 1")
+        .Ask("offer", "get WatchVideoScreen")
+        .Ask("out of time", "get TimeText")
+        .Ask("halted", "static DataStorage.Level_Fail")
+        .Note("the offer's video loads once the offer shows")
+        .Do("seconds 3")
+        .Do("tap WatchVideoScreen/WatchVideo")
+        .Do("ads finish")
+        .Ask("granted", "static TimeSystem.time")
+        .Ask("total", "static TimeSystem.TotalTime")
+        .Do("frames 1")
+        .Ask("counting", "static TimeSystem.time")
+        .Ask("hud", "get GamePlayScreen")
+        .Ask("events", "events");
+    DriveToFinish(script);
+    script.Ask("remaining", "static TimeSystem.time").Ask("time taken", "get LCTimeText");
+
+    PlayerRun run(script, "e2e_time_up");
+    ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
+    EXPECT_EQ(run["offer"]["activeInHierarchy"], true);
+    EXPECT_EQ(run["out of time"]["text"], "00:00");
+    EXPECT_EQ(run["halted"]["value"], true);
+    EXPECT_NEAR(run["granted"]["value"].get<double>(), 120, 0.05);
+    EXPECT_LT(run["counting"]["value"].get<double>(), run["granted"]["value"].get<double>());
+    EXPECT_EQ(run["total"]["value"], 240);
+    EXPECT_EQ(run["hud"]["activeInHierarchy"], true);
+    EXPECT_TRUE(HoldsInOrder(run["events"]["events"], {"GP_UserGetTimeByAD_LNo_10"}))
+        << run["events"];
+    // The time taken counts from the whole grant: the level's 120 s and the 120 s more.
+    const double taken = 240 - run["remaining"]["value"].get<double>();
+    EXPECT_GT(taken, 120);
+    EXPECT_EQ(run["time taken"]["text"].get<std::string>().substr(0, 3), "02:") << taken;
 }
 
 }  // namespace
