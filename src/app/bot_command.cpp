@@ -88,50 +88,61 @@ struct Tally {
     int complete = 0;
 };
 
-int Play(const BotOptions& options, const std::vector<BotLevel>& plan, const fs::path& profile,
-         std::ostream* record, std::ostream& out) {
-    const auto wall_start = std::chrono::steady_clock::now();
-    platform::Engine engine;
-    platform::Engine::SetCurrent(&engine);
-    engine.log().SetSink({});  // the table is the output
-
-    ServiceOptions services;
-    services.data_directory = profile;
-    services.settings_file = options.settings_file;
-    services.seed = options.seed;
-    // The same services as `stunt automate`, so that a replay of the record meets the same game.
-    services.for_automation = true;
-    InstallServices(engine, services);
-    engine.SetBuildList(content::GameBuildList());
-    engine.LoadSceneImmediately(0);
-
-    Tally tally;
-    std::string stopped;
-    {
-        BotScript script(engine, record);
-        script.Note(fmt::format("stunt bot; replay: stunt automate --seed {} --data-dir NEW_FOLDER",
-                                options.seed));
-        BotChoices choices{options.env, options.vehicle, options.all};
-        PrintHeader(out);
-        Bot bot(engine, script, choices, [&](const BotLine& line) {
-            ++tally.played;
-            if (line.outcome.complete) ++tally.complete;
-            PrintLine(out, line);
-        });
-        stopped = bot.Play(plan);
-        script.Finish();
-    }
-    const double simulated = engine.time().timePrecise();
-    engine.preferences().Flush();
-    platform::Engine::SetCurrent(nullptr);
-
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+void PrintSummary(std::ostream& out, const Tally& tally, double simulated, double wall) {
     fmt::print(out,
                "{} levels played, {} complete, {} not; {:.1f} s simulated in {:.2f} s ({:.0f} "
                "times real time)\n",
                tally.played, tally.complete, tally.played - tally.complete, simulated, wall,
                wall > 0 ? simulated / wall : 0.0);
+}
+
+// The game from its boot scene, with the same services as `stunt automate`, so that a replay of
+// the record meets the same game.
+void StartGame(platform::Engine& engine, const BotOptions& options, const fs::path& profile) {
+    engine.log().SetSink({});  // the table is the output
+    ServiceOptions services;
+    services.data_directory = profile;
+    services.settings_file = options.settings_file;
+    services.seed = options.seed;
+    services.for_automation = true;
+    InstallServices(engine, services);
+    engine.SetBuildList(content::GameBuildList());
+    engine.LoadSceneImmediately(0);
+}
+
+// The levels played on the started game; what stopped the run, or empty.
+std::string PlayPlan(platform::Engine& engine, const BotOptions& options,
+                     const std::vector<BotLevel>& plan, std::ostream* record, std::ostream& out,
+                     Tally& tally) {
+    BotScript script(engine, record);
+    script.Note(fmt::format("stunt bot; replay: stunt automate --seed {} --data-dir NEW_FOLDER",
+                            options.seed));
+    PrintHeader(out);
+    Bot bot(engine, script, BotChoices{options.env, options.vehicle, options.all},
+            [&](const BotLine& line) {
+                ++tally.played;
+                if (line.outcome.complete) ++tally.complete;
+                PrintLine(out, line);
+            });
+    std::string stopped = bot.Play(plan);
+    script.Finish();
+    return stopped;
+}
+
+int Play(const BotOptions& options, const std::vector<BotLevel>& plan, const fs::path& profile,
+         std::ostream* record, std::ostream& out) {
+    const auto wall_start = std::chrono::steady_clock::now();
+    platform::Engine engine;
+    platform::Engine::SetCurrent(&engine);
+    StartGame(engine, options, profile);
+    Tally tally;
+    const std::string stopped = PlayPlan(engine, options, plan, record, out, tally);
+    const double simulated = engine.time().timePrecise();
+    engine.preferences().Flush();
+    platform::Engine::SetCurrent(nullptr);
+
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
+    PrintSummary(out, tally, simulated, wall.count());
     if (stopped.empty()) return 0;
     fmt::print(out, "stopped: {}\n", stopped);
     return kBotIncomplete;
