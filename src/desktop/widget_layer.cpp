@@ -63,10 +63,10 @@ bool WidgetLayer::HandleEvent(const SDL_Event& event, const Viewport& viewport) 
 
 bool WidgetLayer::OverlayTakes(const PointerEvent& event) {
     if (!engine_) return false;
-    if (auto* network = AdOverlay::NetworkOf(*engine_); network && network->fullScreenAd())
-        return AdOverlay::Press(*network, event.x, event.y);
+    // Top down: a full-screen ad, the service windows, then the ads laid over the widgets.
+    backends::LocalAdNetwork* network = AdOverlay::NetworkOf(*engine_);
+    if (network && network->fullScreenAd()) return AdOverlay::Press(*network, event.x, event.y);
     if (ServiceWindows::Press(*engine_, event.x, event.y)) return true;
-    auto* network = AdOverlay::NetworkOf(*engine_);
     return network && AdOverlay::Press(*network, event.x, event.y);
 }
 

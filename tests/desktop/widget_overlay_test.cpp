@@ -10,7 +10,9 @@
 #include "backends/local_social.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/service_windows.h"
+#include "desktop/texture_cache.h"
 #include "desktop/widget_draw.h"
+#include "desktop/widget_layer.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
@@ -118,6 +120,29 @@ TEST_F(AdOverlayTest, BannersNativeAndIconAdsLieOverTheirPlaces) {
     engine().Destroy(slot);
     Step();
     EXPECT_EQ(AdOverlay::PlacedAds(*network).size(), 2u);  // the ad went with its anchor
+}
+
+TEST_F(AdOverlayTest, TheWidgetLayerGivesPressesToTheAdsFirst) {
+    TextureCache textures;
+    WidgetLayer layer(textures);
+    const Viewport viewport = Viewport::Fit(1920, 1080);
+    layer.BeforeFrame(engine(), viewport);
+    auto press = [&](float x, float y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<int>(x);
+        e.button.y = static_cast<int>(y);
+        return layer.HandleEvent(e, viewport);
+    };
+    network->ShowInterstitial(1);
+    const Rect close = AdOverlay::CloseRect();
+    EXPECT_TRUE(press(close.x, close.y));
+    EXPECT_FALSE(network->fullScreenAd());
+    EXPECT_FALSE(press(960, 540));  // nothing drawn there
+    network->ShowBanner(1);
+    const Rect banner = AdOverlay::BannerRect(network->bannerPosition());
+    EXPECT_TRUE(press(banner.x, banner.y));
 }
 
 // --------------------------------------------------------------------------- service windows
