@@ -110,6 +110,8 @@ bool InputLayer::HandleEvent(const SDL_Event& event, const Viewport& viewport) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) OpenPad(event.cdevice.which);
     if (event.type == SDL_CONTROLLERDEVICEREMOVED) ClosePad(event.cdevice.which);
     device_.Handle(event);
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+        on_screen_.ReleaseAll();  // a release outside the window may never arrive
     // The game's keys are the game's: Escape goes back in it rather than closing the window.
     if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
         return DeviceControls::KeyOf(event.key.keysym.scancode).has_value();

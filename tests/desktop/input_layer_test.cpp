@@ -348,6 +348,16 @@ TEST_F(InputLayerTest, OnScreenControlsWorkOnlyWhileAVehicleIsDrivenThroughThem)
     EXPECT_TRUE(settings.mobile.gas);
     EXPECT_TRUE(layer.onScreen().HeldBy(PointerEvent::kMouse));
 
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Send(focus);  // the window lost: the controls let go
+    Frame();
+    EXPECT_FALSE(settings.mobile.gas);
+    Send(down);
+    Frame();
+    EXPECT_TRUE(settings.mobile.gas);
+
     engine().time().SetTimeScale(0);  // paused: the controls let go
     Frame();
     EXPECT_FALSE(settings.mobile.gas);
