@@ -83,6 +83,10 @@ std::string ServiceWindows::DayCaption(std::size_t index, const platform::DailyR
     return fmt::format("Day {}", index + 1);
 }
 
+bool ServiceWindows::DayClaimed(std::size_t index, const DailyRewardCalendar& calendar) {
+    return static_cast<int>(index) < calendar.NextDay() - 1;
+}
+
 bool ServiceWindows::Open(platform::Engine& engine) {
     return SocialOpen(SocialOf(engine)) || DailyOpen(DailyRewardCalendar::Present(engine));
 }
@@ -145,6 +149,10 @@ void ServiceWindows::DrawDaily(WidgetPainter& painter, const DailyRewardCalendar
             painter.Sprite(rewards[i].sprite, {cell.x, cell.y - 40, cell.width * 0.6f, 110},
                            {1, 1, 1, 1});
         painter.Label(DayCaption(i, rewards[i]), {cell.x, cell.y + 90, cell.width, 100}, 34, kText);
+        if (DayClaimed(i, calendar)) {
+            painter.Block(cell, {0.1f, 0.5f, 0.2f, 0.55f}, 8);
+            painter.Label("Claimed", {cell.x, cell.y - 40, cell.width, 60}, 34, kText);
+        }
     }
     const Rect claim = ClaimRect();
     const Color green{0.25f, 0.7f, 0.3f, 1};

@@ -32,6 +32,8 @@ class ServiceWindows {
 
     // What the social screen lists, one line per entry.
     static std::vector<std::string> SocialLines(const backends::LocalSocial& social);
+    // Days of the current run already claimed: the ones before the next day to give.
+    static bool DayClaimed(std::size_t index, const platform::DailyRewardCalendar& calendar);
     // The caption of a reward cell: its day and its cash, if any.
     static std::string DayCaption(std::size_t index, const platform::DailyRewardEntry& entry);
 

@@ -184,7 +184,10 @@ TEST_F(ServiceWindowsTest, TheDailyWindowClaimsOnceAndCloses) {
     EXPECT_TRUE(ServiceWindows::Press(engine(), 300, 500));  // anywhere: the window takes it
     EXPECT_TRUE(claims.empty());
     const Rect claim = ServiceWindows::ClaimRect();
+    EXPECT_FALSE(ServiceWindows::DayClaimed(0, *calendar));
     EXPECT_TRUE(ServiceWindows::Press(engine(), claim.x, claim.y));
+    EXPECT_TRUE(ServiceWindows::DayClaimed(0, *calendar));
+    EXPECT_FALSE(ServiceWindows::DayClaimed(1, *calendar));          // tomorrow's
     EXPECT_TRUE(ServiceWindows::Press(engine(), claim.x, claim.y));  // claimed already
     EXPECT_EQ(claims, (std::vector<std::pair<int, int>>{{1, 500}}));
     EXPECT_TRUE(ServiceWindows::Open(engine()));  // the player closes it when done
