@@ -22,7 +22,7 @@ AudioLayer::~AudioLayer() {
 }
 
 void AudioLayer::OpenDevice() {
-    subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!subsystem_) subsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!subsystem_) {
         silence_reason_ = std::string("Sound: no audio (") + SDL_GetError() + "); playing silently";
         return;
@@ -43,6 +43,16 @@ void AudioLayer::OpenDevice() {
         return;
     }
     SDL_PauseAudioDevice(device_, 0);
+}
+
+bool AudioLayer::HandleEvent(const SDL_Event& event, const Viewport& /*viewport*/) {
+    if (event.type != SDL_AUDIODEVICEREMOVED || event.adevice.iscapture != 0 || device_ == 0 ||
+        event.adevice.which != device_)
+        return false;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    OpenDevice();
+    return false;  // other layers may want to know too
 }
 
 void AudioLayer::Fill(void* layer, Uint8* stream, int bytes) {

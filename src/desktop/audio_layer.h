@@ -17,7 +17,8 @@ namespace stunt::desktop {
 // engine has run, it carries what every source plays (clip, volume, pitch, loop, mute, playing)
 // into the mixer and hands over the one-shots queued on them, which it then clears. The game
 // already puts its saved music and effect volumes on the sources, so they are played as set.
-// Without a device it logs one line and stays silent; the syncing goes on either way.
+// Without a device it logs one line and stays silent; the syncing goes on either way. When
+// the device goes away (headphones unplugged), it opens the default one in its place.
 class AudioLayer : public FrontEndLayer {
   public:
     enum class Output { Device, None };
@@ -27,11 +28,13 @@ class AudioLayer : public FrontEndLayer {
     AudioLayer(const AudioLayer&) = delete;
     AudioLayer& operator=(const AudioLayer&) = delete;
 
+    bool HandleEvent(const SDL_Event& event, const Viewport& viewport) override;
     void Draw(platform::Engine& engine, const Viewport& viewport) override;
     void Sync(platform::Engine& engine);
 
     Mixer& mixer() { return mixer_; }
     bool deviceOpen() const { return device_ != 0; }
+    SDL_AudioDeviceID device() const { return device_; }
 
   private:
     struct Tracked {
@@ -52,7 +55,7 @@ class AudioLayer : public FrontEndLayer {
     Mixer::SourceId next_id_ = 1;
     bool subsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
-    std::string silence_reason_;  // logged at the first sync
+    std::string silence_reason_;  // logged at the next sync
 };
 
 }  // namespace stunt::desktop

@@ -214,8 +214,24 @@ TEST(AudioLayer, PlaysTheGamesMusicClickAndEngine) {
     EXPECT_GT(engine.pitch, 0.8f);
 }
 
-// With SDL's dummy driver the device takes the mixed sound in real time; with no usable
-// driver the layer says so once and stays silent.
+bool Advances(AudioLayer& layer) {
+    const double from = layer.mixer().Voices().at(0).position;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (layer.mixer().Voices().at(0).position == from &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return layer.mixer().Voices().at(0).position != from;
+}
+
+SDL_Event DeviceRemoved(SDL_AudioDeviceID device) {
+    SDL_Event event{};
+    event.type = SDL_AUDIODEVICEREMOVED;
+    event.adevice.which = device;
+    return event;
+}
+
+// With SDL's dummy driver the device takes the mixed sound in real time, and a lost device
+// is replaced; with no usable driver the layer says so once and stays silent.
 TEST(AudioLayer, OpensTheDeviceOrStaysSilentWithOneLine) {
     struct Case {
         const char* driver;
@@ -240,11 +256,15 @@ TEST(AudioLayer, OpensTheDeviceOrStaysSilentWithOneLine) {
             lines += line.text.starts_with("Sound: no audio") ? 1 : 0;
         EXPECT_EQ(lines, c.opens ? 0 : 1);
         if (!c.opens) continue;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (layer.mixer().Voices().at(0).position == 0 &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GT(layer.mixer().Voices().at(0).position, 0);
+        EXPECT_TRUE(Advances(layer));
+
+        const SDL_AudioDeviceID first = layer.device();
+        EXPECT_FALSE(layer.HandleEvent(DeviceRemoved(first + 100), Viewport{}));
+        EXPECT_EQ(layer.device(), first);  // someone else's device
+        SDL_PauseAudioDevice(first, 1);    // as a lost device: it no longer asks for sound
+        EXPECT_FALSE(layer.HandleEvent(DeviceRemoved(first), Viewport{}));
+        EXPECT_TRUE(layer.deviceOpen());
+        EXPECT_TRUE(Advances(layer));
     }
     if (was)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
