@@ -64,6 +64,47 @@ void Prepare(const fs::path& profile, const std::string& prefs, const ScratchDir
     ASSERT_EQ(run.status, 0);
 }
 
+bool Succeeded(const std::string& answer) {
+    const json parsed = json::parse(answer, nullptr, false);
+    return parsed.is_object() && parsed.value("ok", false);
+}
+
+// What a replay of a record showed: the checks it passed, and the first line that went wrong.
+struct Replay {
+    int checkpoints = 0;  // remaining times at checkpoints, answered as the bot saw them
+    int poses = 0;        // the vehicle's pose at a level's end, likewise
+    std::string first_fault;
+};
+
+// Feeds the record to `stunt automate` with the seed on `profile` and compares every answer that
+// the record says it must get; every other line must succeed.
+Replay ReplayRecord(const fs::path& record, const char* seed, const fs::path& profile,
+                    const ScratchDir& dir) {
+    Replay replay;
+    const std::string script = ReadFile(record);
+    auto run = RunProgram(
+        STUNT_PROGRAM, {"automate", "--seed", seed, "--data-dir", profile.string()}, script, dir);
+    const std::vector<std::string> answers = Lines(run.output);
+    std::size_t answer = 0;
+    std::string expected;
+    for (const std::string& line : Lines(script)) {
+        if (line.starts_with("# expect ")) expected = line.substr(9);
+        if (line.starts_with("#")) continue;
+        const std::string got = answer < answers.size() ? answers[answer++] : "no answer";
+        const bool ok = expected.empty() ? Succeeded(got) : got == expected;
+        if (!ok && replay.first_fault.empty())
+            replay.first_fault = line + " -> " + got + " / " + expected;
+        if (!expected.empty()) {
+            replay.checkpoints += line == "static TimeSystem.time";
+            replay.poses += line.starts_with("get ");
+        }
+        expected.clear();
+    }
+    if (run.status != 0 || answer != answers.size())
+        replay.first_fault += " (answers do not match the lines)";
+    return replay;
+}
+
 struct ReplayCase {
     const char* name;
     std::vector<std::string> level;  // the bot's level arguments
@@ -93,31 +134,11 @@ TEST_P(BotReplay, TheRecordReplaysTheRunExactly) {
     ASSERT_TRUE(bot.status == 0 || bot.status == 1) << bot.output;
     ASSERT_NE(bot.output.find("1 levels played"), std::string::npos) << bot.output;
 
-    const std::string script = ReadFile(record);
-    auto replay = RunProgram(
-        STUNT_PROGRAM, {"automate", "--seed", "5", "--data-dir", replayed.string()}, script, dir);
-    ASSERT_EQ(replay.status, 0);
-    const std::vector<std::string> answers = Lines(replay.output);
-
-    std::size_t answer = 0;
-    int checkpoint_checks = 0, pose_checks = 0;
-    std::string expected;
-    for (const std::string& line : Lines(script)) {
-        if (line.starts_with("# expect ")) expected = line.substr(9);
-        if (line.starts_with("#")) continue;
-        ASSERT_LT(answer, answers.size()) << "no answer to " << line;
-        const std::string& got = answers[answer++];
-        EXPECT_EQ(json::parse(got).value("ok", false), true) << line << "\n" << got;
-        if (expected.empty()) continue;
-        EXPECT_EQ(got, expected) << line;
-        checkpoint_checks += line == "static TimeSystem.time";
-        pose_checks += line.starts_with("get ");
-        expected.clear();
-    }
-    EXPECT_EQ(answer, answers.size());
-    EXPECT_EQ(pose_checks, 1);
+    const Replay replay = ReplayRecord(record, "5", replayed, dir);
+    EXPECT_EQ(replay.first_fault, "");
+    EXPECT_EQ(replay.poses, 1);
     if (c.checkpoints) {
-        EXPECT_GT(checkpoint_checks, 0);
+        EXPECT_GT(replay.checkpoints, 0);
     }
     EXPECT_FALSE(StoredKeys(played).empty());
     EXPECT_EQ(StoredKeys(played), StoredKeys(replayed));
@@ -185,10 +206,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "vehicle 9 costs"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The whole campaign on a fresh profile: every level asked for is completed, in order.
-TEST(BotCampaign, CompletesEveryLevel) {
+// The whole campaign on a fresh profile: every level asked for is completed, in order, and the
+// record of it replays exactly.
+TEST(BotCampaign, CompletesEveryLevelAndReplaysExactly) {
     ScratchDir dir("bot_all");
-    auto run = RunProgram(STUNT_PROGRAM, {"bot", "--all"}, "", dir);
+    const fs::path played = dir.path() / "played";
+    const fs::path record = dir.path() / "campaign.script";
+    auto run = RunProgram(
+        STUNT_PROGRAM, {"bot", "--all", "--data-dir", played.string(), "--record", record.string()},
+        "", dir);
     EXPECT_EQ(run.status, 0) << run.output;
     std::vector<std::pair<int, int>> completed;
     for (const std::string& line : Lines(run.output)) {
@@ -205,6 +231,12 @@ TEST(BotCampaign, CompletesEveryLevel) {
     for (int level = 1; level <= 10; ++level)
         asked.emplace_back(1, level);
     EXPECT_EQ(completed, asked) << run.output;
+
+    const fs::path replayed = dir.path() / "replayed";
+    const Replay replay = ReplayRecord(record, "1", replayed, dir);
+    EXPECT_EQ(replay.first_fault, "");
+    EXPECT_EQ(replay.poses, static_cast<int>(asked.size()) + 1);  // and the one on the way
+    EXPECT_EQ(StoredKeys(played), StoredKeys(replayed));
 }
 
 }  // namespace
