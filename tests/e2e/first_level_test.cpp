@@ -69,6 +69,7 @@ TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
         .Ask("cash declined", "pref get Cash")
         .Do("tap Buttons/Next")
         .Do("until Canvas/levels active 5")
+        .Do("frames 1")
         .Ask("next level", "static DataStorage.current_level");
 
     PlayerRun run(script, "e2e_first_level");

@@ -83,21 +83,30 @@ void FreshStartToMainMenu(PlayerScript& script) {
         .Do("daily close");
 }
 
+namespace {
+
+// Waits for the next scene's panel, and one frame more: a scene loaded at the end of a frame
+// sets its screen up at the start of the next one, before a player could see it.
+void EnterScreen(PlayerScript& script, const std::string& panel) {
+    script.Do("until " + panel + " active 5").Do("frames 1");
+}
+
+}  // namespace
+
 void MainMenuToVehicleSelection(PlayerScript& script) {
-    script.Do("tap Canvas/MainMenuPanal/PlayButton")
-        .Do("until Canvas/ModePanel active 5")
-        .Note("the stunt mode is chosen on a fresh profile")
-        .Do("tap Canvas/ModePanel/NextButton")
-        .Do("until Canvas/EnvPanel active 5")
-        .Note("and the city")
-        .Do("tap Canvas/EnvPanel/NextBtn")
-        .Do("until Canvas/VehiclePanel active 5");
+    script.Do("tap Canvas/MainMenuPanal/PlayButton");
+    EnterScreen(script, "Canvas/ModePanel");
+    script.Note("the stunt mode is chosen on a fresh profile")
+        .Do("tap Canvas/ModePanel/NextButton");
+    EnterScreen(script, "Canvas/EnvPanel");
+    script.Note("and the city").Do("tap Canvas/EnvPanel/NextBtn");
+    EnterScreen(script, "Canvas/VehiclePanel");
 }
 
 void VehicleSelectionToLevelRun(PlayerScript& script, int button) {
-    script.Do("tap Canvas/VehiclePanel/next_btn")
-        .Do("until Canvas/levels active 5")
-        .Do("tap LevelSelect " + std::to_string(button))
+    script.Do("tap Canvas/VehiclePanel/next_btn");
+    EnterScreen(script, "Canvas/levels");
+    script.Do("tap LevelSelect " + std::to_string(button))
         .Do("tap Canvas/levels/play")
         .Note("the starting countdown runs; the HUD shows at its end")
         .Do("until Canvas/GamePlayScreen active 10");

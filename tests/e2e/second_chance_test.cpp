@@ -20,8 +20,9 @@ TEST(SecondChance, TheFirstFallRespawnsFreeAndAnEarlySecondFallFails) {
         .Note("through the first checkpoint: the respawn point moves there")
         .Do(kAtCheckpoint)
         .Do("frames 3")
+        .Note("the fall is caught at the next physics step")
         .Do(kFall)
-        .Do("frames 2")
+        .Do("frames 3")
         .Ask("fallen offer", "get ReSpawnByVideoScreen")
         .Ask("fallen halted", "static DataStorage.Level_Fail")
         .Note("0.1 s later the vehicle stands at the checkpoint, the clock never stopped")
@@ -33,9 +34,8 @@ TEST(SecondChance, TheFirstFallRespawnsFreeAndAnEarlySecondFallFails) {
         .Ask("respawn events", "events")
         .Note("a second fall before 15 s of the run have passed fails the level at once")
         .Do(kFall)
-        .Do("frames 2")
+        .Do("until Canvas/LevelFailScreen active 1")
         .Ask("failed offer", "get ReSpawnByVideoScreen")
-        .Ask("fail screen", "get LevelFailScreen")
         .Ask("fall hint", "get failGuid 2")
         .Ask("time hint", "get failGuid 0")
         .Ask("fail events", "events");
@@ -57,7 +57,6 @@ TEST(SecondChance, TheFirstFallRespawnsFreeAndAnEarlySecondFallFails) {
         << run["respawn events"];
 
     EXPECT_FALSE(run["failed offer"]["activeInHierarchy"].get<bool>());
-    EXPECT_EQ(run["fail screen"]["activeInHierarchy"], true);
     EXPECT_EQ(run["fall hint"]["activeInHierarchy"], true);
     EXPECT_EQ(run["time hint"]["activeInHierarchy"], false);
     EXPECT_TRUE(HoldsInOrder(run["fail events"]["events"], {"GP_LvlFail_StntMod_LNo_1"}))
@@ -73,8 +72,7 @@ TEST(SecondChance, ALaterFallOffersAVideoThatRespawnsAndDecliningFails) {
         .Note("the offer needs 15 s of the run used")
         .Do("seconds 16")
         .Do(kFall)
-        .Do("frames 2")
-        .Ask("offer", "get ReSpawnByVideoScreen")
+        .Do("until Canvas/ReSpawnByVideoScreen active 1")
         .Ask("offer halted", "static DataStorage.Level_Fail")
         .Ask("offer clock", "static TimeSystem.check")
         .Ask("offer remaining", "static TimeSystem.time")
@@ -92,8 +90,7 @@ TEST(SecondChance, ALaterFallOffersAVideoThatRespawnsAndDecliningFails) {
         .Note("early pays nothing")
         .Do("seconds 3")
         .Do(kFall)
-        .Do("frames 2")
-        .Ask("again", "get ReSpawnByVideoScreen")
+        .Do("until Canvas/ReSpawnByVideoScreen active 1")
         .Do("tap ReSpawnByVideoScreen/WatchVideo")
         .Do("ads close")
         .Do("frames 2")
@@ -102,8 +99,7 @@ TEST(SecondChance, ALaterFallOffersAVideoThatRespawnsAndDecliningFails) {
         .Do("events")
         .Note("the player declines")
         .Do("tap ReSpawnByVideoScreen/RespawnWatchVideoClose")
-        .Do("frames 1")
-        .Ask("fail screen", "get LevelFailScreen")
+        .Do("until Canvas/LevelFailScreen active 1")
         .Ask("fall hint", "get failGuid 2")
         .Do("seconds 0.2")
         .Ask("declined offer", "get ReSpawnByVideoScreen")
@@ -112,7 +108,6 @@ TEST(SecondChance, ALaterFallOffersAVideoThatRespawnsAndDecliningFails) {
 
     PlayerRun run(script, "e2e_fall_offer");
     ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
-    EXPECT_EQ(run["offer"]["activeInHierarchy"], true);
     EXPECT_EQ(run["offer halted"]["value"], true);
     EXPECT_EQ(run["offer clock"]["value"], false);
     EXPECT_EQ(run["video"]["fullScreen"]["kind"], "rewarded");
@@ -130,11 +125,9 @@ TEST(SecondChance, ALaterFallOffersAVideoThatRespawnsAndDecliningFails) {
     EXPECT_TRUE(HoldsInOrder(run["taken events"]["events"], {"GP_UserRespawnByAd_LNo_10"}))
         << run["taken events"];
 
-    EXPECT_EQ(run["again"]["activeInHierarchy"], true);
     EXPECT_EQ(run["closed early"]["activeInHierarchy"], true);
     EXPECT_EQ(run["closed halted"]["value"], true);
 
-    EXPECT_EQ(run["fail screen"]["activeInHierarchy"], true);
     EXPECT_EQ(run["fall hint"]["activeInHierarchy"], true);
     EXPECT_EQ(run["declined offer"]["activeInHierarchy"], false);
     EXPECT_EQ(run["declined halted"]["value"], true);  // a failed run stays halted
@@ -147,8 +140,7 @@ TEST(SecondChance, TimeUpOffersMoreTimeThatCountsInTheTimeTaken) {
     FreshInstallToFirstLevel(script);
     script.Note("half a second left of the level's 120")
         .Do("static set TimeSystem.time 0.5")
-        .Do("seconds 1")
-        .Ask("offer", "get WatchVideoScreen")
+        .Do("until Canvas/WatchVideoScreen active 1")
         .Ask("out of time", "get TimeText")
         .Ask("halted", "static DataStorage.Level_Fail")
         .Note("the offer's video loads once the offer shows")
@@ -166,7 +158,6 @@ TEST(SecondChance, TimeUpOffersMoreTimeThatCountsInTheTimeTaken) {
 
     PlayerRun run(script, "e2e_time_up");
     ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
-    EXPECT_EQ(run["offer"]["activeInHierarchy"], true);
     EXPECT_EQ(run["out of time"]["text"], "00:00");
     EXPECT_EQ(run["halted"]["value"], true);
     EXPECT_NEAR(run["granted"]["value"].get<double>(), 120, 0.05);
