@@ -17,10 +17,14 @@ BotScript::BotScript(platform::Engine& engine, std::ostream* record)
 
 BotScript::~BotScript() = default;
 
-nlohmann::json BotScript::Do(std::string_view command) {
+bool Succeeded(const nlohmann::json& answer) {
+    return answer.is_object() && answer.value("ok", false);
+}
+
+std::string BotScript::Do(std::string_view command) {
     FlushFrames();
     Write(command);
-    return Parse(automation_.Execute(command));
+    return automation_.Execute(command);
 }
 
 nlohmann::json BotScript::Ask(std::string_view command) {
@@ -37,9 +41,10 @@ nlohmann::json BotScript::Check(std::string_view command) {
 
 void BotScript::Frames(long count) {
     if (count <= 0) return;
-    const std::string command = "frames " + std::to_string(count);
-    const nlohmann::json answer = Parse(automation_.Execute(command));
-    if (!answer.value("ok", false)) throw std::runtime_error("frames: " + answer.dump());
+    // Checked without parsing: this runs once a frame.
+    const std::string answer = automation_.Execute("frames " + std::to_string(count));
+    if (answer.find(R"("ok":true)") == std::string::npos)
+        throw std::runtime_error("frames: " + answer);
     pending_frames_ += count;
 }
 

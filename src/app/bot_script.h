@@ -26,8 +26,8 @@ class BotScript {
     BotScript(const BotScript&) = delete;
     BotScript& operator=(const BotScript&) = delete;
 
-    // Runs and records an action; its answer (which may say it failed).
-    nlohmann::json Do(std::string_view command);
+    // Runs and records an action; its answer as the automation gives it (it may say it failed).
+    std::string Do(std::string_view command);
     // Runs a query that a replay need not repeat.
     nlohmann::json Ask(std::string_view command);
     // Runs a query and records it with its answer, for a replay to compare.
@@ -45,6 +45,9 @@ class BotScript {
     std::ostream* record_;
     long pending_frames_ = 0;
 };
+
+// Whether an answer of the automation says that its command succeeded.
+bool Succeeded(const nlohmann::json& answer);
 
 // The prefix of the record comment that holds the answer the next line must get.
 inline constexpr std::string_view kExpectPrefix = "# expect ";
