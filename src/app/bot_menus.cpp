@@ -52,6 +52,13 @@ bool LevelOpen(const BotLevel& level) {
 }
 
 void MenuWalker::Reach(const BotLevel& target) {
+    // Told before a first tap: the second mode's way in plays a level before its level selection.
+    if (target.mode == 1 && DataStorage::Mode2Availability() == 0)
+        throw BotStop("mode 1 is locked: it opens with the 10th stunt level");
+    if (!LevelOpen(target)) {
+        throw BotStop("level " + std::to_string(target.level) + " of mode " +
+                      std::to_string(target.mode) + " is locked on this profile");
+    }
     for (long step = 0; step < kMaxSteps; ++step) {
         if (Step(target)) return;
     }
@@ -134,8 +141,6 @@ void MenuWalker::MainMenu() {
 }
 
 void MenuWalker::ModeScreen(const BotLevel& target) {
-    if (target.mode == 1 && DataStorage::Mode2Availability() == 0)
-        throw BotStop("mode 1 is locked: it opens with the 10th stunt level");
     const std::string button = Numbered("Canvas/ModePanel/ModeButtons", target.mode);
     // The stored mode's own button is not interactable: its choice goes on with Next.
     if (Pressable(button)) return Tap(button);
@@ -191,10 +196,6 @@ void MenuWalker::VehicleScreen(const BotLevel& target) {
 
 void MenuWalker::LevelScreen(const BotLevel& target) {
     if (DataStorage::CurrentMode() != target.mode) return Tap("Canvas/levels/Back");
-    if (!LevelOpen(target)) {
-        throw BotStop("level " + std::to_string(target.level) + " of mode " +
-                      std::to_string(target.mode) + " is locked on this profile");
-    }
     platform::GameObject* cell =
         ResolveObjectPath(engine_, Numbered("LevelSelect", LevelCell(target)));
     if (!cell) throw BotStop("the level selection has no cell for the level");
