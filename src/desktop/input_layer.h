@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "desktop/control_schemes.h"
+#include "desktop/control_schemes_device.h"
 #include "desktop/front_end_layer.h"
 #include "platform/ref.h"
 

@@ -11,6 +11,7 @@
 
 #include "backends/local_ad_network.h"
 #include "desktop/control_schemes.h"
+#include "desktop/control_schemes_device.h"
 #include "platform/chase_camera.h"
 #include "platform/engine.h"
 #include "platform/vehicle_controller.h"
