@@ -1,0 +1,64 @@
+// The worked example of docs/automation.md runs as documented, so the document cannot go stale.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/program_run.h"
+
+namespace stunt::testing {
+namespace {
+
+using nlohmann::json;
+
+// The text of the first fenced block after `marker`; empty when there is none.
+std::string BlockAfter(const std::string& text, const std::string& marker) {
+    const std::size_t at = text.find(marker);
+    if (at == std::string::npos) return {};
+    const std::size_t open = text.find("```\n", at);
+    if (open == std::string::npos) return {};
+    const std::size_t start = open + 4;
+    const std::size_t close = text.find("```", start);
+    return close == std::string::npos ? std::string() : text.substr(start, close - start);
+}
+
+std::vector<json> JsonLines(const std::string& text) {
+    std::vector<json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(json::parse(line, nullptr, false));
+    return lines;
+}
+
+TEST(DocumentedExample, TheFirstLevelScriptAnswersAsTheDocumentShows) {
+    std::ifstream file(STUNT_AUTOMATION_DOC);
+    const std::string doc{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string script = BlockAfter(doc, "`first_level.txt`:");
+    const std::vector<json> documented = JsonLines(BlockAfter(doc, "Its answers"));
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(documented.empty());
+
+    ScratchDir dir("e2e_documented_example");
+    const std::string data = (dir.path() / "data").string();
+    const ProgramRun run =
+        RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data, "--seed", "1"}, script, dir);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<json> answers = JsonLines(run.output);
+    ASSERT_EQ(answers.size(), documented.size()) << run.output;
+    // What the script is about; frame counts and the vehicle's pose follow the level's tuning.
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(documented[i].dump());
+        for (const char* field :
+             {"ok", "path", "key", "int", "value", "window", "reached", "quit"}) {
+            EXPECT_EQ(answers[i].value(field, json()), documented[i].value(field, json())) << field;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stunt::testing
