@@ -214,30 +214,22 @@ std::vector<int> CampaignOrder() {
     return order;
 }
 
-// The level whose driven frames cost the most CPU time, measured over one drive of each level
-// (so it follows the campaign as it is authored), with that cost and the colliders it runs.
+// The level with the most colliders in the physics world once it is set up: the track pieces
+// and element volumes its frames must handle. Found at run time, so it follows the campaign as
+// authored; counted rather than timed, because on the shared machine the frame times of the
+// heaviest levels lie closer together than they vary from run to run.
 struct Heaviest {
     int level = -1;
-    double frame_cpu = 0;
     std::size_t colliders = 0;
     std::string error;
 };
 
-Heaviest MeasureHeaviestLevel() {
+Heaviest FindHeaviestLevel() {
     Heaviest heaviest;
     Session s;
     for (int level : CampaignOrder()) {
-        if (!s.Start(level)) {
-            heaviest.error = "level " + std::to_string(level) + " did not start";
-            return heaviest;
-        }
-        const std::size_t colliders = s.colliders();
-        int frames = 0;
-        const double t0 = CpuSeconds();
-        for (; !s.Over(); ++frames)
-            s.Frame();
-        const double per_frame = (CpuSeconds() - t0) / std::max(frames, 1);
-        if (per_frame > heaviest.frame_cpu) heaviest = {level, per_frame, colliders, {}};
+        if (!s.Start(level)) return {level, 0, "level " + std::to_string(level) + " did not start"};
+        if (s.colliders() > heaviest.colliders) heaviest = {level, s.colliders(), {}};
     }
     return heaviest;
 }
@@ -331,7 +323,7 @@ class RepeatedDrive {
 // includes any moment the shared machine took this thread off its core; the 99th percentile
 // is the steadier tail.
 void BM_HeaviestLevelFrame(benchmark::State& state) {
-    static const Heaviest heaviest = MeasureHeaviestLevel();
+    static const Heaviest heaviest = FindHeaviestLevel();
     if (!heaviest.error.empty()) {
         state.SkipWithError(heaviest.error.c_str());
         return;
