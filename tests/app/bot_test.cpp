@@ -6,13 +6,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "content/content_paths.h"
 #include "support/program_run.h"
 
 namespace stunt {
@@ -151,6 +155,75 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"--mode", "1", "--level", "1"},
                                  "pref set Mode2Availability int 1\n",
                                  false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The first stunt level with its route replaced, in a copy of the content that the program reads
+// while the object lives.
+class RerouteFirstStuntLevel {
+  public:
+    RerouteFirstStuntLevel(const fs::path& dir, const json& route) {
+        fs::copy(content::ContentDirectory(), dir, fs::copy_options::recursive);
+        const fs::path level = dir / "levels" / "level_10.json";
+        json file = json::parse(ReadFile(level));
+        file["route"] = route;
+        std::ofstream(level) << file.dump();
+        if (const char* source = std::getenv("STUNT_CONTENT_DIR")) saved_ = source;
+        setenv("STUNT_CONTENT_DIR", dir.c_str(), 1);
+    }
+    ~RerouteFirstStuntLevel() {
+        if (saved_) {
+            setenv("STUNT_CONTENT_DIR", saved_->c_str(), 1);
+        } else {
+            unsetenv("STUNT_CONTENT_DIR");
+        }
+    }
+    RerouteFirstStuntLevel(const RerouteFirstStuntLevel&) = delete;
+    RerouteFirstStuntLevel& operator=(const RerouteFirstStuntLevel&) = delete;
+
+  private:
+    std::optional<std::string> saved_;
+};
+
+struct FailCase {
+    const char* name;
+    const char* route;  // the level file's route, as JSON
+    const char* result;
+    int respawns;
+};
+
+class BotFailure : public ::testing::TestWithParam<FailCase> {};
+
+// A level the route cannot drive: the offer is declined, the line says why, the run stops with
+// status 1, and the record (with the declining tap) still replays exactly.
+TEST_P(BotFailure, IsReportedAndReplays) {
+    const FailCase& c = GetParam();
+    ScratchDir dir("bot_fail");
+    RerouteFirstStuntLevel content(dir.path() / "content", json::parse(c.route));
+    const fs::path record = dir.path() / "run.script";
+    auto bot =
+        RunProgram(STUNT_PROGRAM,
+                   {"bot", "--mode", "0", "--level", "1", "--record", record.string()}, "", dir);
+    EXPECT_EQ(bot.status, 1) << bot.output;
+    // The level's line: its result, the time used, then the respawns.
+    const std::regex line(std::string(c.result) + R"( +[0-9.]+s +)" + std::to_string(c.respawns) +
+                          " ");
+    EXPECT_TRUE(std::regex_search(bot.output, line)) << bot.output;
+    EXPECT_NE(bot.output.find("stopped: level 1 of mode 0 failed"), std::string::npos);
+    const Replay replay = ReplayRecord(record, "1", dir.path() / "replayed", dir);
+    EXPECT_EQ(replay.first_fault, "");
+    EXPECT_EQ(replay.poses, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, BotFailure,
+    ::testing::Values(
+        // It stops well before the finish and waits for the clock to run out.
+        FailCase{"StopsShort", R"([{"position":[0,0,40],"speed":40}])", "failed: time up", 0},
+        // Off the side past the walls, twice: the first fall is forgiven (back to the last
+        // checkpoint), the second is not.
+        FailCase{"DrivesOffTheSide",
+                 R"([{"position":[0,0,230],"speed":50},{"position":[40,0,260],"speed":40}])",
+                 "failed: fell", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ArgumentCase {
