@@ -1,5 +1,5 @@
-// A fresh install played from the consent screen to the first completed level, through the
-// built program as a player taps it.
+// A fresh install played from the consent screen to the first completed level of each mode,
+// through the built program as a player taps it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -99,6 +99,48 @@ TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
     EXPECT_EQ(run["declined ad"]["fullScreen"]["placement"], 5);
     EXPECT_EQ(run["cash declined"]["int"], 1000);
     EXPECT_EQ(run["next level"]["value"], 11);
+}
+
+TEST(FreshInstall, TheOpenedSecondModeGoesFromTheVehicleToItsFirstParkingLevel) {
+    PlayerScript script;
+    FreshStartToMainMenu(script);
+    script.Note("as if the tenth stunt level had been completed")
+        .Do("pref set Mode2Availability int 1")
+        .Do("tap Canvas/MainMenuPanal/PlayButton")
+        .Do("until Canvas/ModePanel active 5")
+        .Do("frames 1")
+        .Ask("lock", "get ModeButtons 1/StairsLock")
+        .Do("tap Canvas/ModePanel/ModeButtons 1")
+        .Do("until Canvas/EnvPanel active 5")
+        .Do("frames 1")
+        .Do("tap Canvas/EnvPanel/NextBtn")
+        .Do("until Canvas/VehiclePanel active 5")
+        .Do("frames 1")
+        .Note("the second mode skips the level selection")
+        .Do("tap Canvas/VehiclePanel/next_btn")
+        .Do("until Canvas/GamePlayScreen active 10")
+        .Ask("scene", "scene")
+        .Ask("level", "static DataStorage.current_level");
+    DriveToFinish(script);
+    script.Ask("events", "events")
+        .Ask("unlocked", "pref get Level2")
+        .Ask("stars", "pref get Stars 0")
+        .Ask("stunt unlocked", "pref get Level")
+        .Ask("cash", "pref get Cash");
+
+    PlayerRun run(script, "e2e_first_parking_level");
+    ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
+    EXPECT_EQ(run["lock"]["activeInHierarchy"], false);
+    EXPECT_EQ(run["scene"]["scene"], "GamePlay");
+    EXPECT_EQ(run["level"]["value"], 0);  // the first parking level
+    EXPECT_TRUE(HoldsInOrder(
+        run["events"]["events"],
+        {"ModeS_DragMode_Next_Btn", "GP_LvlSt_DragMod_LNo_1", "GP_LvlComp_DragMod_LNo_1"}))
+        << run["events"];
+    EXPECT_EQ(run["unlocked"]["int"], 1);
+    EXPECT_EQ(run["stars"]["int"], 3);
+    EXPECT_FALSE(run["stunt unlocked"]["exists"].get<bool>());
+    EXPECT_EQ(run["cash"]["int"], 900);  // the daily 500 and the parking level's 400
 }
 
 }  // namespace
