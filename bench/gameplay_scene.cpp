@@ -1,14 +1,15 @@
 // The authored game under load: building the gameplay scene with its 30 levels, the frame cost
 // of the heaviest level while the autopilot drives it (physics apart from the rest), how much
-// faster than real time the whole campaign drives and whether it drives the same every time,
-// and the peak memory of it all.
+// faster than real time the whole campaign drives and whether it drives the same every time
+// (driven directly, and by `stunt bot --all` through the menus), and the peak memory of it all.
 //
-// Each run is a fresh engine with the game's own services in a fresh data folder and the
-// authored build list, the level chosen as the level selection would choose it. Frames are
-// 1/60 s, as the tests step them. Totals are this thread's CPU time where named cpu: the
-// machine is shared, and wall time would count other work too. Within a frame the steady clock
-// splits the time: reading this thread's CPU clock is a system call of about a microsecond,
-// as long as a tenth of a frame, while the steady clock costs some tens of nanoseconds.
+// Each run is a fresh engine with the game's own services in a fresh data folder, seeded as the
+// bot seeds them, and the authored build list, the level chosen as the level selection would
+// choose it. Frames are 1/60 s, as the tests step them. Totals are this thread's CPU time where
+// named cpu: the machine is shared, and wall time would count other work too. Within a frame
+// the steady clock splits the time: reading this thread's CPU clock is a system call of about a
+// microsecond, as long as a tenth of a frame, while the steady clock costs some tens of
+// nanoseconds.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
