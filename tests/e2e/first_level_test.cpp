@@ -67,10 +67,9 @@ TEST(FreshInstall, PlaysFromConsentToTheFirstCompletedLevel) {
         .Do("ads close")
         .Do("until Canvas/LevelCompleteScreen/Buttons active 5")
         .Ask("cash declined", "pref get Cash")
-        .Do("tap Buttons/Next")
-        .Do("until Canvas/levels active 5")
-        .Do("frames 1")
-        .Ask("next level", "static DataStorage.current_level");
+        .Do("tap Buttons/Next");
+    EnterScreen(script, "Canvas/levels");
+    script.Ask("next level", "static DataStorage.current_level");
 
     PlayerRun run(script, "e2e_first_level");
     ASSERT_TRUE(run.faults().empty()) << ::testing::PrintToString(run.faults());
@@ -106,17 +105,13 @@ TEST(FreshInstall, TheOpenedSecondModeGoesFromTheVehicleToItsFirstParkingLevel) 
     FreshStartToMainMenu(script);
     script.Note("as if the tenth stunt level had been completed")
         .Do("pref set Mode2Availability int 1")
-        .Do("tap Canvas/MainMenuPanal/PlayButton")
-        .Do("until Canvas/ModePanel active 5")
-        .Do("frames 1")
-        .Ask("lock", "get ModeButtons 1/StairsLock")
-        .Do("tap Canvas/ModePanel/ModeButtons 1")
-        .Do("until Canvas/EnvPanel active 5")
-        .Do("frames 1")
-        .Do("tap Canvas/EnvPanel/NextBtn")
-        .Do("until Canvas/VehiclePanel active 5")
-        .Do("frames 1")
-        .Note("the second mode skips the level selection")
+        .Do("tap Canvas/MainMenuPanal/PlayButton");
+    EnterScreen(script, "Canvas/ModePanel");
+    script.Ask("lock", "get ModeButtons 1/StairsLock").Do("tap Canvas/ModePanel/ModeButtons 1");
+    EnterScreen(script, "Canvas/EnvPanel");
+    script.Do("tap Canvas/EnvPanel/NextBtn");
+    EnterScreen(script, "Canvas/VehiclePanel");
+    script.Note("the second mode skips the level selection")
         .Do("tap Canvas/VehiclePanel/next_btn")
         .Do("until Canvas/GamePlayScreen active 10")
         .Ask("scene", "scene")

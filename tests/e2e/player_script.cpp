@@ -83,15 +83,9 @@ void FreshStartToMainMenu(PlayerScript& script) {
         .Do("daily close");
 }
 
-namespace {
-
-// Waits for the next scene's panel, and one frame more: a scene loaded at the end of a frame
-// sets its screen up at the start of the next one, before a player could see it.
 void EnterScreen(PlayerScript& script, const std::string& panel) {
     script.Do("until " + panel + " active 5").Do("frames 1");
 }
-
-}  // namespace
 
 void MainMenuToVehicleSelection(PlayerScript& script) {
     script.Do("tap Canvas/MainMenuPanal/PlayButton");

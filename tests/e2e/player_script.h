@@ -54,6 +54,9 @@ bool HoldsInOrder(const nlohmann::json& events, const std::vector<std::string>& 
 
 // ---- the shared pieces of a player's path ----
 
+// Waits for the next scene's panel, and one frame more: a scene loaded at the end of a frame
+// sets its screen up at the start of the next one, before a player could see it.
+void EnterScreen(PlayerScript& script, const std::string& panel);
 // First start on a fresh profile: consent given, the first day's reward claimed (500 cash) and
 // its window closed, the main menu showing.
 void FreshStartToMainMenu(PlayerScript& script);
