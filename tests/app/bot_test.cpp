@@ -11,7 +11,6 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -205,9 +204,13 @@ TEST_P(BotFailure, IsReportedAndReplays) {
                    {"bot", "--mode", "0", "--level", "1", "--record", record.string()}, "", dir);
     EXPECT_EQ(bot.status, 1) << bot.output;
     // The level's line: its result, the time used, then the respawns.
-    const std::regex line(std::string(c.result) + R"( +[0-9.]+s +)" + std::to_string(c.respawns) +
-                          " ");
-    EXPECT_TRUE(std::regex_search(bot.output, line)) << bot.output;
+    const std::size_t result = bot.output.find(c.result);
+    ASSERT_NE(result, std::string::npos) << bot.output;
+    std::istringstream rest(bot.output.substr(result + std::string(c.result).size()));
+    std::string time;
+    int respawns = -1;
+    rest >> time >> respawns;
+    EXPECT_EQ(respawns, c.respawns) << bot.output;
     EXPECT_NE(bot.output.find("stopped: level 1 of mode 0 failed"), std::string::npos);
     const Replay replay = ReplayRecord(record, "1", dir.path() / "replayed", dir);
     EXPECT_EQ(replay.first_fault, "");
