@@ -88,13 +88,11 @@ bool LevelDriver::WaitForStart() {
 
 LevelOutcome LevelDriver::Run() {
     LevelOutcome outcome;
-    const double loaded = engine_.time().timePrecise();
     auto finish = [&](std::string failure) {
         outcome.complete = failure.empty();
         outcome.failure = std::move(failure);
         outcome.seconds_used = TimeSystem::timeConsumed();
         if (MainScript* main = MainScript::Instance()) outcome.respawns = main->respawnsUsed();
-        outcome.simulated = engine_.time().timePrecise() - loaded;
         return outcome;
     };
     MainScript* main = MainScript::Instance();

@@ -17,7 +17,6 @@ struct LevelOutcome {
     std::string failure;     // why not: "time up", "wrecked", "fell", or the bot's own reason
     float seconds_used = 0;  // of the level clock
     int respawns = 0;
-    double simulated = 0;  // game seconds from the level's load to its end
 };
 
 // Drives the loaded gameplay scene's vehicle along its level's route until the level is
