@@ -1,8 +1,28 @@
 #include "desktop/window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <memory>
 
 namespace stunt::desktop {
+namespace {
+
+// Keeps every library loaded so far (among them the GL vendor library and the driver that the
+// new context brought in) for the rest of the process. Closing the window would otherwise
+// unload the driver, leaving what it still holds nameless to leak checkers, and a later window
+// would load it all again.
+void HoldLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name && *info->dlpi_name)
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
+            return 0;
+        },
+        nullptr);
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -30,6 +50,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
+    HoldLoadedLibraries();
     // Adaptive vsync where the driver has it, else plain vsync; neither is an error.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);

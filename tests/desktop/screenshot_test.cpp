@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/png_decoder.h"
+#include "desktop/window.h"
 #include "support/program_run.h"
 
 namespace stunt::desktop {
@@ -22,7 +23,8 @@ using testing::ProgramRun;
 using testing::RunProgram;
 using testing::ScratchDir;
 
-// How to reach a display: the one there is, else xvfb-run from the PATH; nothing when neither.
+// How to reach a display: the one there is, else xvfb-run from the PATH, else SDL's offscreen
+// driver when a GL context can be made there; nothing when none of them works.
 std::optional<std::vector<std::string>> DisplayLauncher() {
     if (const char* display = std::getenv("DISPLAY"); display && *display)
         return std::vector<std::string>{};
@@ -39,15 +41,27 @@ std::optional<std::vector<std::string>> DisplayLauncher() {
                 "-screen 0 1280x720x24"};
         start = end + 1;
     }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    std::string error;
+    WindowOptions probe;
+    probe.hidden = true;
+    if (Window::Open(probe, error)) return std::vector<std::string>{};
     return std::nullopt;
 }
 
 class Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
-        launcher_ = DisplayLauncher();
-        if (!launcher_) GTEST_SKIP() << "no display and no xvfb-run";
+        static const auto launcher = DisplayLauncher();
+        launcher_ = launcher;
+        if (!launcher_) GTEST_SKIP() << "no display, no xvfb-run and no offscreen GL";
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card needed
+        // Under LeakSanitizer the program may keep what the system's GL and bus libraries
+        // keep; its own leaks still count.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        std::string options = lsan ? std::string(lsan) + ":" : std::string();
+        if (options.find("suppressions=") == std::string::npos)
+            setenv("LSAN_OPTIONS", (options + "suppressions=" STUNT_LSAN_SUPPRESSIONS).c_str(), 1);
     }
 
     // `stunt play` on the profile in `dir` with the window's default size; in a window unless
