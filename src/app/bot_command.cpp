@@ -166,10 +166,11 @@ void AddBotOptions(CLI::App& cli, BotOptions& options) {
     cli.add_option("--vehicle", options.vehicle, "Vehicle number, bought when not owned")
         ->check(CLI::Range(0, 9));
     AddServiceOptions(cli, options.data_dir, options.settings_file);
-    cli.get_option("--data-dir")->each([&options](const std::string&) {
-        options.own_profile = true;
-    });
-    cli.add_option("--seed", options.seed, "Seed of the ad network's draws (default 1)");
+    cli.get_option("--data-dir")
+        ->description("Profile folder to play on and keep (default: a fresh temporary one)")
+        ->each([&options](const std::string&) { options.own_profile = true; });
+    cli.add_option("--seed", options.seed,
+                   "Seed of the ad network's draws and the game's random picks (default 1)");
     cli.add_option("--record", options.record,
                    "Write the run as an automation script that `stunt automate` replays");
 }
