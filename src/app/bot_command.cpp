@@ -115,8 +115,10 @@ std::string PlayPlan(platform::Engine& engine, const BotOptions& options,
                      const std::vector<BotLevel>& plan, std::ostream* record, std::ostream& out,
                      Tally& tally) {
     BotScript script(engine, record);
-    script.Note(fmt::format("stunt bot; replay: stunt automate --seed {} --data-dir NEW_FOLDER",
-                            options.seed));
+    // The replay must start from the profile the bot started from.
+    script.Note(fmt::format(
+        "stunt bot; replay: stunt automate --seed {} --data-dir {}", options.seed,
+        options.own_profile ? "COPY_OF_THE_PROFILE_BEFORE_THE_RUN" : "NEW_EMPTY_FOLDER"));
     PrintHeader(out);
     Bot bot(engine, script, BotChoices{options.env, options.vehicle, options.all},
             [&](const BotLine& line) {
