@@ -8,6 +8,7 @@
 #include "platform/ads.h"
 #include "platform/daily_reward_calendar.h"
 #include "platform/engine.h"
+#include "platform/game_random.h"
 #include "platform/notifications.h"
 #include "platform/vehicle_controller.h"
 
@@ -187,8 +188,7 @@ void MainMenu::DailyRewardControll(int day, int RewardAmount) {
 }
 
 int MainMenu::PickReminder() {
-    return randomSource ? randomSource()
-                        : std::uniform_int_distribution<int>(0, kReminderTexts - 1)(generator_);
+    return randomSource ? randomSource() : platform::GameRandom::Of(engine()).Range(kReminderTexts);
 }
 
 void MainMenu::NotificationCall() {

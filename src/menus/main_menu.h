@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,8 +77,6 @@ class MainMenu : public platform::Component {
     void HideMenuNativeAds();
     void OpenAdAddress(std::string_view what, std::string (platform::Ads::*address)() const);
     int PickReminder();
-
-    std::mt19937 generator_{std::random_device{}()};
 };
 
 }  // namespace stunt::game

@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/file_system.h"
+#include "platform/game_random.h"
 #include "platform/texture_file.h"
 #include "promo/cp_plugin_initializer.h"
 #include "promo/promo_addresses.h"
@@ -69,8 +70,9 @@ void CPPlugin::GetFileNames() {
 }
 
 int CPPlugin::RandomIndex(int count) {
-    int picked = randomSource ? randomSource(count)
-                              : std::uniform_int_distribution<int>(0, count - 1)(generator_);
+    // The engine's generator, so that a seeded run and its replay pick the same picture.
+    int picked =
+        randomSource ? randomSource(count) : platform::GameRandom::Of(engine()).Range(count);
     return picked >= 0 && picked < count ? picked : 0;
 }
 

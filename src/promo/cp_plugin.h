@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -44,8 +43,6 @@ class CPPlugin : public platform::Component {
 
   private:
     int RandomIndex(int count);
-
-    std::mt19937 generator_{std::random_device{}()};
 };
 
 }  // namespace stunt::game
