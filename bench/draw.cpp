@@ -18,22 +18,21 @@
 #include "content/level_file.h"
 #include "core/data_storage.h"
 #include "desktop/play_session.h"
+#include "game_session.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
 #include "platform/autopilot.h"
 #include "platform/engine.h"
 #include "platform/renderer.h"
 #include "platform/url_opener.h"
-#include "support/engine_fixture.h"
 
 namespace {
 
 using namespace stunt;
 using game::DataStorage;
 using platform::Engine;
-namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFrame;
 
 double WallSeconds() {
     using namespace std::chrono;
@@ -43,36 +42,14 @@ double WallSeconds() {
 // The authored game on a fresh profile, one level loaded, in a hidden window.
 class DrawSession {
   public:
-    explicit DrawSession(int level)
-        : dir_(fs::temp_directory_path() / ("stunt_draw_" + std::to_string(getpid()))) {
-        testing::ResetStatics();
-        fs::remove_all(dir_);
-        engine_ = std::make_unique<Engine>();
-        Engine::SetCurrent(engine_.get());
-        engine_->log().SetSink({});
-        app::ServiceOptions options;
-        options.data_directory = dir_;
-        options.seed = 1;
-        app::InstallServices(*engine_, options);
-        engine_->SetUrlOpener(std::make_unique<platform::RecordingUrlOpener>());
-        engine_->SetBuildList(content::GameBuildList());
-        DataStorage::current_level = level;
-        DataStorage::current_vehicle = 0;
-        DataStorage::CurrentMode(level < 10 ? 1 : 0);
-        engine_->LoadSceneImmediately(game::SceneOrder::kGamePlay);
-    }
-    ~DrawSession() {
-        session_.reset();
-        engine_.reset();
-        Engine::SetCurrent(nullptr);
-        testing::ResetStatics();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+    explicit DrawSession(int level) : game_("stunt_draw") {
+        bench::GameSession::ChooseLevel(level);
+        game_.LoadGameplay();
     }
     DrawSession(const DrawSession&) = delete;
     DrawSession& operator=(const DrawSession&) = delete;
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return game_.engine(); }
     desktop::PlaySession* session() { return session_.get(); }
 
     // Opens the window; false (with the reason) without a display.
@@ -82,30 +59,20 @@ class DrawSession {
         options.window.hidden = true;
         options.window.vsync = false;
         options.fixedFrameSeconds = kFrame;
-        session_ = desktop::PlaySession::Open(*engine_, options, error);
+        session_ = desktop::PlaySession::Open(engine(), options, error);
         if (session_) session_->AddStandardLayers();
         return session_ != nullptr;
     }
-    // Through the starting countdown, then the autopilot drives.
-    bool StartDriving() {
-        game::MainScript* main = game::MainScript::Instance();
-        for (int i = 0; i < 1000 && !main->CanvasObj.GamePlayScreen->activeSelf(); ++i)
-            engine_->Tick(kFrame);
-        auto* bot = main->Player ? main->Player->GetComponent<platform::Autopilot>() : nullptr;
-        if (!bot || !main->CanvasObj.GamePlayScreen->activeSelf()) return false;
-        bot->Drive();
-        return true;
-    }
+    bool StartDriving() { return game_.StartDriving(); }
     std::size_t ActiveRenderers() {
         std::size_t n = 0;
-        for (platform::Renderer* r : engine_->FindObjectsOfType<platform::Renderer>())
+        for (platform::Renderer* r : engine().FindObjectsOfType<platform::Renderer>())
             n += r->isActiveAndEnabled() ? 1 : 0;
         return n;
     }
 
   private:
-    fs::path dir_;
-    std::unique_ptr<Engine> engine_;
+    bench::GameSession game_;  // first, so that the window goes before the engine
     std::unique_ptr<desktop::PlaySession> session_;
 };
 

@@ -35,6 +35,7 @@
 #include "content/build_list.h"
 #include "content/level_file.h"
 #include "core/data_storage.h"
+#include "game_session.h"
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
 #include "menus/scene_order.h"
@@ -49,11 +50,10 @@ namespace {
 using namespace stunt;
 using game::DataStorage;
 using platform::Engine;
-namespace fs = std::filesystem;
 
-constexpr float kFrame = 1.0f / 60.0f;
+using bench::kFirstStuntLevel;
+using bench::kFrame;
 constexpr int kLevelCount = content::LevelFileLoader::kLevelCount;
-constexpr int kFirstStuntLevel = 10;
 
 double CpuSeconds() {
     timespec ts{};
@@ -104,51 +104,25 @@ class TimedPhysicsWorld : public platform::PhysicsWorld {
     double seconds = 0;
 };
 
-// One fresh engine as the app starts it, torn down with its data folder at the end.
+// One fresh game, its physics steps timed.
 class Session {
   public:
-    Session() : dir_(fs::temp_directory_path() / ("stunt_bench_" + std::to_string(getpid()))) {
-        testing::ResetStatics();
-        fs::remove_all(dir_);
-        engine_ = std::make_unique<Engine>();
-        Engine::SetCurrent(engine_.get());
-        engine_->log().SetSink({});
+    Session() {
         auto physics = std::make_unique<TimedPhysicsWorld>();
         physics_ = physics.get();
-        engine_->SetPhysics(std::move(physics));  // kept by the services' own install
-        app::ServiceOptions options;
-        options.data_directory = dir_;
-        options.seed = 1;
-        app::InstallServices(*engine_, options);
-        // A benchmark never opens a browser.
-        engine_->SetUrlOpener(std::make_unique<platform::RecordingUrlOpener>());
-        engine_->SetBuildList(content::GameBuildList());
+        game_ = std::make_unique<bench::GameSession>("stunt_bench", std::move(physics));
     }
-    ~Session() {
-        engine_.reset();
-        Engine::SetCurrent(nullptr);
-        testing::ResetStatics();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
 
-    Engine& engine() { return *engine_; }
+    Engine& engine() { return game_->engine(); }
     double physicsSeconds() const { return physics_->seconds; }
-    game::MainScript& main() { return *game::MainScript::Instance(); }
+    game::MainScript& main() { return game_->main(); }
 
-    // What the level selection writes before it opens the gameplay scene.
-    static void ChooseLevel(int level) {
-        DataStorage::current_level = level;
-        DataStorage::current_vehicle = 0;
-        DataStorage::CurrentMode(level < kFirstStuntLevel ? 1 : 0);
-    }
-    void Load() { engine_->LoadSceneImmediately(game::SceneOrder::kGamePlay); }
+    static void ChooseLevel(int level) { bench::GameSession::ChooseLevel(level); }
+    void Load() { game_->LoadGameplay(); }
 
     // The first error line, or empty.
-    std::string FirstError() const {
-        for (const platform::LogLine& line : engine_->log().Lines())
+    std::string FirstError() {
+        for (const platform::LogLine& line : engine().log().Lines())
             if (line.level == platform::LogLevel::Error) return line.text;
         return {};
     }
@@ -158,17 +132,12 @@ class Session {
     bool Start(int level) {
         ChooseLevel(level);
         Load();
-        for (int i = 0; i < 1000 && !main().CanvasObj.GamePlayScreen->activeSelf(); ++i)
-            engine_->Tick(kFrame);
-        if (!main().CanvasObj.GamePlayScreen->activeSelf()) return false;
-        auto* bot = main().Player->GetComponent<platform::Autopilot>();
-        if (!bot) return false;
-        bot->Drive();
+        if (!game_->StartDriving()) return false;
         drive_frames_ = 0;
         return true;
     }
     void Frame() {
-        engine_->Tick(kFrame);
+        engine().Tick(kFrame);
         ++drive_frames_;
     }
     bool Finished() const { return DataStorage::level_complete; }
@@ -195,12 +164,11 @@ class Session {
         print.Add(DataStorage::Cash());
         print.Add(DataStorage::Stars(DataStorage::current_level));
     }
-    std::size_t colliders() { return platform::PhysicsWorld::Of(*engine_)->colliderCount(); }
+    std::size_t colliders() { return platform::PhysicsWorld::Of(engine())->colliderCount(); }
 
   private:
-    fs::path dir_;
-    std::unique_ptr<Engine> engine_;
     TimedPhysicsWorld* physics_ = nullptr;
+    std::unique_ptr<bench::GameSession> game_;
     int drive_frames_ = 0;
 };
 
