@@ -6,21 +6,10 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
-
-// The other layers join as they are built.
-#if __has_include("desktop/input_layer.h")
-#include "desktop/input_layer.h"
-#define STUNT_HAS_INPUT_LAYER 1
-#endif
-#if __has_include("desktop/widget_layer.h")
-#include "desktop/widget_layer.h"
-#define STUNT_HAS_WIDGET_LAYER 1
-#endif
-#if __has_include("desktop/audio_layer.h")
 #include "desktop/audio_layer.h"
-#define STUNT_HAS_AUDIO_LAYER 1
-#endif
+#include "desktop/input_layer.h"
+#include "desktop/widget_layer.h"
+#include "platform/engine.h"
 
 namespace stunt::desktop {
 
@@ -66,15 +55,10 @@ void PlaySession::AddLayer(std::unique_ptr<FrontEndLayer> layer) {
 }
 
 void PlaySession::AddStandardLayers() {
-#ifdef STUNT_HAS_INPUT_LAYER
+    // Input first: the game's keys and a press on the on-screen controls reach no widget.
     AddLayer(std::make_unique<InputLayer>());
-#endif
-#ifdef STUNT_HAS_WIDGET_LAYER
     AddLayer(std::make_unique<WidgetLayer>(textures_));
-#endif
-#ifdef STUNT_HAS_AUDIO_LAYER
     AddLayer(std::make_unique<AudioLayer>());
-#endif
 }
 
 void PlaySession::AddFrameHook(std::function<bool(platform::Engine&)> hook) {
