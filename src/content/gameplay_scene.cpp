@@ -9,6 +9,7 @@
 #include "ads/rewarded_video.h"
 #include "analytics/analytics_initialization.h"
 #include "analytics/ga_events.h"
+#include "content/camera_hand_off.h"
 #include "content/content_paths.h"
 #include "content/environment_assets.h"
 #include "content/level_file.h"
@@ -21,12 +22,14 @@
 #include "platform/audio_source.h"
 #include "platform/autopilot.h"
 #include "platform/camera.h"
+#include "platform/camera_controller.h"
 #include "platform/chase_camera.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/physics_world.h"
 #include "platform/renderer.h"
 #include "platform/widgets.h"
+#include "presentation/camera_control.h"
 #include "presentation/cash_increment.h"
 #include "presentation/count_down.h"
 #include "presentation/current_level.h"
@@ -673,6 +676,20 @@ Screens BuildCanvas(platform::Scene& scene) {
     return s;
 }
 
+// The view buttons of the HUD, each named after the operation it calls. The passenger seat is a
+// glance: the chosen view comes back a moment later.
+void AddViewButtons(GameObject& hud, game::vantor::CameraControl& views) {
+    platform::Ref<game::vantor::CameraControl> ref(views);
+    TextButton(hud, "ChangeView", "View", {1850, 200, 100, 100}, [ref] {
+        if (ref) ref->ChangeView();
+    });
+    TextButton(hud, "PickPassengerView", "Seat", {1850, 320, 100, 100}, [ref] {
+        if (!ref) return;
+        ref->PickPassengerView();
+        ref->ResetCamera();
+    });
+}
+
 // The hint board: one hint per stage after None.
 void BuildHints(platform::Scene& scene, const game::UIObj& ui) {
     GameObject& board = scene.CreateObject("HelpThings");
@@ -723,7 +740,10 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     camera.SetTag("MainCamera");
     camera.AddComponent<platform::Camera>([](platform::Camera& c) { c.farClipPlane = 1000; });
     camera.AddComponent<platform::AudioSource>();
+    auto& hand_off = camera.AddComponent<CameraHandOff>();  // before the movers it arbitrates
     auto& chase = camera.AddComponent<platform::ChaseCamera>();
+    auto& view_controller = camera.AddComponent<platform::CameraController>(
+        [](platform::CameraController& c) { c.SetEnabled(false); });  // the views switch it on
     scene.CreateObject("FixedCameraPoint").AddComponent<platform::FixedCameraPoint>();
 
     // ---- scenery of the first levels ----
@@ -803,8 +823,18 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     });
     // The camera follows whichever vehicle the controller picked.
     const int chosen = game::DataStorage::current_vehicle;
-    if (chosen >= 0 && static_cast<std::size_t>(chosen) < vehicles.size())
+    if (const VehicleEntry* entry = catalog.Find(chosen);
+        entry && static_cast<std::size_t>(chosen) < vehicles.size()) {
         chase.target = vehicles[static_cast<std::size_t>(chosen)];
+        ChaseViewFor(entry->tuning).ApplyTo(chase);
+    }
+    // After the controller, whose vehicle its views take at start.
+    auto& views = scene.CreateObject("CameraControl")
+                      .AddComponent<game::vantor::CameraControl>(
+                          [&](game::vantor::CameraControl& c) { c.camera_view = view_controller; });
+    hand_off.chase = chase;
+    hand_off.views = views;
+    AddViewButtons(*screens.ui.GamePlayScreen, views);
 
     // After the controller, so that the run starts at the end of the countdown's frame.
     Object start_panel = screens.startCountdown;

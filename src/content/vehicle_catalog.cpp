@@ -330,6 +330,21 @@ VehicleCatalog VehicleCatalogLoader::Parse(std::string_view text, std::string_vi
     return catalog;
 }
 
+void ChaseView::ApplyTo(platform::ChaseCamera& chase) const {
+    chase.distance = distance;
+    chase.height = height;
+    chase.lookHeight = lookHeight;
+}
+
+ChaseView ChaseViewFor(const platform::VehicleTuning& t) {
+    const float length = t.chassisSize.z;
+    const float rear = t.chassisSize.z * 0.5f - t.chassisCenter.z;
+    const float roof = t.chassisCenter.y + t.chassisSize.y * 0.5f;
+    // Half a body length and a few metres behind the rear, a little above the roof: the longer
+    // the vehicle, the further and higher, so that its front stays in sight over the roof.
+    return {rear + 0.5f * length + 3.0f, roof + 0.12f * length + 0.8f, roof * 0.8f};
+}
+
 platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
                                    const VehicleBuildOptions& options) {
     using platform::GameObject;
@@ -369,9 +384,14 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         box.center = t.chassisCenter;
     });
 
+    // The view buttons count every child of the vehicle as a view, so the model's origin is put
+    // where it makes one: the driver's seat, looking ahead. Its parts sit relative to it.
+    const Vec3 seat{-t.halfTrack * 0.5f, t.chassisCenter.y + t.chassisSize.y * 0.2f,
+                    t.chassisCenter.z + t.chassisSize.z * 0.5f - 0.9f};
     GameObject& model = root.CreateChild("Model");
+    model.transform().SetLocalPosition(seat);
     GameObject& body = model.CreateChild("Body");
-    body.transform().SetLocalPosition(t.chassisCenter);
+    body.transform().SetLocalPosition(t.chassisCenter - seat);
     body.transform().SetLocalScale(t.chassisSize);
     body.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
         r.shape = platform::MeshShape::Box;
@@ -379,7 +399,7 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
     });
     GameObject& lights = model.CreateChild("BrakeLights");
     lights.transform().SetLocalPosition(
-        {0, t.chassisCenter.y, t.chassisCenter.z - t.chassisSize.z * 0.5f - 0.02f});
+        Vec3{0, t.chassisCenter.y, t.chassisCenter.z - t.chassisSize.z * 0.5f - 0.02f} - seat);
     lights.transform().SetLocalScale({t.chassisSize.x * 0.8f, 0.15f, 0.04f});
     lights.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
         r.shape = platform::MeshShape::Box;
@@ -396,7 +416,7 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         // At rest the wheel hangs its rest length below where the suspension meets the body.
         Vec3 at = setups[i].connection;
         at.y -= t.suspensionRestLength;
-        wheel.transform().SetLocalPosition(at);
+        wheel.transform().SetLocalPosition(at - seat);
         // The controller sets the wheel's pose (spin about its X axis); the tyre inside it lays
         // the upright cylinder on its side along that axle.
         GameObject& tyre = wheel.CreateChild("Tyre");

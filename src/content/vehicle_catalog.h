@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "menus/specification.h"
+#include "platform/chase_camera.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
 #include "platform/scene.h"
@@ -55,6 +56,17 @@ class VehicleCatalogLoader {
     static VehicleCatalog Parse(std::string_view text, std::string_view file);
 };
 
+// Where the chase camera follows a vehicle from: far enough behind and above its body to show
+// it whole, whatever its length and height.
+struct ChaseView {
+    float distance = 0;    // behind the vehicle's origin, along its heading
+    float height = 0;      // above its origin
+    float lookHeight = 0;  // the aim point above its origin
+
+    void ApplyTo(platform::ChaseCamera& chase) const;
+};
+ChaseView ChaseViewFor(const platform::VehicleTuning& tuning);
+
 // Number of view anchors a built vehicle carries as its first children.
 inline constexpr int kViewAnchorCount = 7;
 
@@ -67,7 +79,8 @@ struct VehicleBuildOptions {
 
 // Builds a vehicle as the level run and the camera views expect it: the object "Vehicle <n>"
 // tagged "Player" whose first children are the view anchors (view 0 trails, 6 is the
-// passenger seat), then "Model" with the body, brake lights and four wheel models.
+// passenger seat), then "Model" with the body, brake lights and four wheel models, whose origin
+// is the driver's seat (the eighth view).
 platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
                                    const VehicleBuildOptions& options = {});
 

@@ -15,6 +15,7 @@
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
 #include "platform/autopilot.h"
+#include "platform/chase_camera.h"
 #include "platform/log.h"
 #include "presentation/count_down.h"
 #include "presentation/resume_time.h"
@@ -61,9 +62,18 @@ struct Gameplay {
             f.Step();
     }
 
+    void Press(const std::string& button) {
+        f.engine().Find(button)->GetComponent<platform::Button>()->Press();
+    }
+    platform::Transform& Camera() { return main().Mcamera->transform(); }
+
     testing::EngineFixture f;
     testing::AdsDouble& ads = f.engine().Set<platform::Ads>(std::make_unique<testing::AdsDouble>());
 };
+
+float Gap(const platform::Transform& a, const platform::Transform& b) {
+    return platform::Distance(a.position(), b.position());
+}
 
 TEST(GameplayScene, EveryFieldOfTheControllerAndItsScreensIsLive) {
     Gameplay g(10);
@@ -173,6 +183,67 @@ TEST(GameplayScene, FallingOffTheTrackRespawns) {
     EXPECT_LT(platform::Distance(g.main().Player->transform().position(),
                                  g.main().GameThings[11].StartingPosition->transform().position()),
               1.0f);
+}
+
+// The view button takes the main camera through the vehicle's children: each after the first is a
+// fixed view the camera sits in exactly; a jump ramp's show takes the camera from such a view and
+// gives it back; past the last child the chase camera has it again, behind the vehicle.
+TEST(GameplayScene, TheViewButtonTakesTheMainCameraThroughTheVehiclesViews) {
+    Gameplay g(10);
+    g.StartRun();
+    platform::ChaseCamera& chase = *g.main().Camera;
+    const platform::Transform& vehicle = g.main().Player->transform();
+    ASSERT_GT(vehicle.childCount(), 2u);
+    for (std::size_t view = 1; view < vehicle.childCount(); ++view) {
+        SCOPED_TRACE(vehicle.GetChild(view).gameObject().name());
+        g.Press("ChangeView");
+        g.f.Step(2);  // a component switched on joins the frame after
+        EXPECT_LT(Gap(g.Camera(), vehicle.GetChild(view)), 1e-3f);
+        EXPECT_GT(vehicle.GetChild(view).position().y, vehicle.position().y + 1);  // not the floor
+    }
+    chase.SetMode(platform::ChaseCamera::Mode::Fixed);
+    g.f.Step();
+    EXPECT_LT(Gap(g.Camera(), chase.fixedPoint()->transform()), 1e-3f);
+    chase.SetMode(platform::ChaseCamera::Mode::ThirdPerson);
+    g.f.Step(2);
+    EXPECT_LT(Gap(g.Camera(), vehicle.GetChild(vehicle.childCount() - 1)), 1e-3f);
+
+    g.Press("ChangeView");
+    g.f.StepSeconds(3);
+    platform::Vec3 back = vehicle.forward();
+    back.y = 0;
+    const platform::Vec3 behind = vehicle.position() - back.Normalized() * chase.distance +
+                                  platform::Vec3::Up() * chase.height;
+    EXPECT_LT(platform::Distance(g.Camera().position(), behind), 0.05f);
+}
+
+// The parking finish glides the main camera to the bay's finish point whichever view the player
+// drove in; the passenger seat is a glance that returns to the chosen view.
+TEST(GameplayScene, TheParkingGlideTakesTheCameraFromAnyView) {
+    for (int presses : {0, 2, 7}) {
+        SCOPED_TRACE(presses);
+        Gameplay g(0);
+        g.StartRun();
+        g.f.Step();
+        for (int i = 0; i < presses; ++i)
+            g.Press("ChangeView");
+        g.Press("PickPassengerView");
+        g.f.StepSeconds(2);
+        const platform::Transform& vehicle = g.main().Player->transform();
+        if (presses > 0) {
+            EXPECT_LT(Gap(g.Camera(), vehicle.GetChild(static_cast<std::size_t>(presses))), 1e-3f);
+        }
+
+        g.main().Player->GetComponent<platform::Autopilot>()->Drive();
+        for (int i = 0; i < 60 * 90 && !DataStorage::level_complete; ++i)
+            g.f.Step();
+        ASSERT_TRUE(DataStorage::level_complete);
+        ASSERT_TRUE(g.main().CampPos);
+        const float from = Gap(g.Camera(), g.main().CampPos->transform());
+        ASSERT_GT(from, 1.0f);
+        g.f.StepSeconds(3);
+        EXPECT_LT(Gap(g.Camera(), g.main().CampPos->transform()), 0.1f * from);
+    }
 }
 
 // Every level sets up from its file without a single error line.

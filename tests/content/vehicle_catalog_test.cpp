@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,8 @@
 
 #include "content/content_paths.h"
 #include "levelrun/vehicle_controller.h"
+#include "platform/camera.h"
+#include "platform/chase_camera.h"
 #include "platform/collider.h"
 #include "platform/physics_world.h"
 #include "platform/renderer.h"
@@ -199,6 +202,42 @@ TEST(VehicleCatalog, BuiltVehicleCarriesItsAnchorsFirstAndDrives) {
     auto body = car.transform().Find("Model/Body")->gameObject().GetComponent<platform::Renderer>();
     ASSERT_TRUE(body->material()->mainTexture());
     EXPECT_EQ(body->material()->mainTexture()->pixels.size(), 16u * 16u * 4u);
+}
+
+// The chase camera shows each vehicle whole from behind and above: every corner of the body lies
+// inside the main camera's picture (16:9), with a margin, and the camera is off the body.
+TEST(VehicleCatalog, TheChaseCameraShowsEachVehicleWhole) {
+    const VehicleCatalog catalog = VehicleCatalogLoader::LoadDefault();
+    ASSERT_TRUE(catalog.ok()) << catalog.error;
+    for (const VehicleEntry& entry : catalog.vehicles) {
+        SCOPED_TRACE(entry.name);
+        testing::EngineFixture f;
+        platform::GameObject& car = BuildVehicle(f.scene(), entry, {.drivable = false});
+        platform::GameObject& eye = f.scene().CreateObject("Camera");
+        auto& lens = eye.AddComponent<platform::Camera>();
+        auto& chase = eye.AddComponent<platform::ChaseCamera>();
+        chase.target = car;
+        ChaseViewFor(entry.tuning).ApplyTo(chase);
+        f.Step();  // the chase camera snaps behind its target at start
+
+        const platform::VehicleTuning& t = entry.tuning;
+        const platform::Vec3 at = eye.transform().position();
+        EXPECT_LT(at.z, t.chassisCenter.z - t.chassisSize.z * 0.5f - 2) << "behind the rear";
+        EXPECT_GT(at.y, t.chassisCenter.y + t.chassisSize.y * 0.5f) << "above the roof";
+        const float half_v = std::tan(lens.fieldOfView * 0.5f * 3.14159265f / 180.0f) * 0.9f;
+        const float half_h = half_v * 16.0f / 9.0f;
+        for (int corner = 0; corner < 8; ++corner) {
+            const platform::Vec3 sign{corner & 1 ? 0.5f : -0.5f, corner & 2 ? 0.5f : -0.5f,
+                                      corner & 4 ? 0.5f : -0.5f};
+            const platform::Vec3 world =
+                t.chassisCenter + platform::Vec3{sign.x * t.chassisSize.x, sign.y * t.chassisSize.y,
+                                                 sign.z * t.chassisSize.z};
+            const platform::Vec3 seen = eye.transform().InverseTransformPoint(world);
+            ASSERT_GT(seen.z, 0) << corner;
+            EXPECT_LT(std::fabs(seen.x / seen.z), half_h) << corner;
+            EXPECT_LT(std::fabs(seen.y / seen.z), half_v) << corner;
+        }
+    }
 }
 
 TEST(VehicleCatalog, ShowroomVehicleHasNoController) {
