@@ -93,13 +93,15 @@ EnvironmentSet EnvironmentLoader::Parse(std::string_view text, std::string_view 
         const std::string path = "environments[" + std::to_string(i) + "]";
         const json& e = (*list)[i];
         if (!r.IsObject(e, path)) continue;
-        r.OnlyKnown(e, path, {"name", "skyTop", "skyHorizon", "cubemap", "emission", "textures"});
+        r.OnlyKnown(e, path,
+                    {"name", "skyTop", "skyHorizon", "cubemap", "emission", "fog", "textures"});
         EnvironmentLook look;
         r.String(e, path, "name", look.name, true);
         ReadColor(r, e, path, "skyTop", look.skyTop);
         ReadColor(r, e, path, "skyHorizon", look.skyHorizon);
         ReadColor(r, e, path, "cubemap", look.cubemap);
         r.Bool(e, path, "emission", look.emission);
+        r.Bool(e, path, "fog", look.fog);
         const json* textures = r.Member(e, path, "textures", true);
         if (textures && r.IsObject(*textures, path + ".textures")) {
             const std::string at = path + ".textures";

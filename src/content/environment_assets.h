@@ -29,6 +29,7 @@ struct EnvironmentLook {
     platform::Color skyHorizon;
     platform::Color cubemap;
     bool emission = true;  // glow maps beside the track textures
+    bool fog = false;      // haze in the sky's horizon colour (none in space)
     std::array<StripeColors, 6> textures;
 };
 

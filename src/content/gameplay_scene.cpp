@@ -12,6 +12,7 @@
 #include "content/camera_hand_off.h"
 #include "content/content_paths.h"
 #include "content/environment_assets.h"
+#include "content/environment_fog.h"
 #include "content/level_file.h"
 #include "content/vehicle_catalog.h"
 #include "core/data_storage.h"
@@ -832,6 +833,11 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     auto& views = scene.CreateObject("CameraControl")
                       .AddComponent<game::vantor::CameraControl>(
                           [&](game::vantor::CameraControl& c) { c.camera_view = view_controller; });
+    // After the controller too: its set-up picks the far plane the fog fades out at.
+    scene.CreateObject("EnvironmentFog").AddComponent<EnvironmentFog>([&](EnvironmentFog& fog) {
+        for (const EnvironmentLook& look : looks.environments)
+            fog.looks.push_back({look.fog, look.skyHorizon});
+    });
     hand_off.chase = chase;
     hand_off.views = views;
     AddViewButtons(*screens.ui.GamePlayScreen, views);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,12 +10,14 @@
 #include <string>
 
 #include "content/content_paths.h"
+#include "content/environment_assets.h"
 #include "content/level_file.h"
 #include "core/data_storage.h"
 #include "levelrun/level_complete_ui.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
 #include "platform/autopilot.h"
+#include "platform/camera.h"
 #include "platform/chase_camera.h"
 #include "platform/log.h"
 #include "presentation/count_down.h"
@@ -32,8 +35,9 @@ using game::MainScript;
 
 // The real gameplay scene, loaded as the level selection would load it.
 struct Gameplay {
-    explicit Gameplay(int level, std::filesystem::path content = ContentDirectory()) {
+    explicit Gameplay(int level, std::filesystem::path content = ContentDirectory(), int env = 0) {
         DataStorage::current_level = level;
+        DataStorage::Current_Env(env);
         DataStorage::current_vehicle = 0;
         DataStorage::CurrentMode(level < 10 ? 1 : 0);
         f.engine().SetBuildList(
@@ -243,6 +247,32 @@ TEST(GameplayScene, TheParkingGlideTakesTheCameraFromAnyView) {
         ASSERT_GT(from, 1.0f);
         g.f.StepSeconds(3);
         EXPECT_LT(Gap(g.Camera(), g.main().CampPos->transform()), 0.1f * from);
+    }
+}
+
+// The city and the mountains are hazy in their horizon's colour, fading the track out before the
+// far plane; space is clear; the haze goes with the scene.
+TEST(GameplayScene, EachEnvironmentHasItsOwnFogThatEndsWithTheScene) {
+    const EnvironmentSet looks = EnvironmentLoader::Load(ContentDirectory());
+    ASSERT_TRUE(looks.ok());
+    for (int env : {0, 1, 2}) {
+        SCOPED_TRACE(env);
+        Gameplay g(10, ContentDirectory(), env);
+        const platform::RenderSettings& settings = g.f.engine().renderSettings();
+        ASSERT_EQ(settings.fog, env != 1);
+        if (!settings.fog) continue;
+        EXPECT_EQ(settings.fogColor, looks.environments[static_cast<std::size_t>(env)].skyHorizon);
+        // What the drawing keeps of a colour at a distance: exp(-(distance * density)^2).
+        auto kept = [&](float distance) {
+            const float depth = distance * settings.fogDensity;
+            return std::exp(-depth * depth);
+        };
+        const float far = platform::Camera::Main(g.f.engine())->farClipPlane;
+        EXPECT_LT(kept(far), 0.05f);
+        EXPECT_GT(kept(60), 0.95f);  // the vehicle and the track ahead stay clear
+        g.f.engine().Destroy(*g.f.engine().Find("EnvironmentFog"));
+        g.f.Step();
+        EXPECT_FALSE(settings.fog);
     }
 }
 
