@@ -93,14 +93,21 @@ platform::Text& Label(GameObject& parent, const std::string& name, const std::st
     return label;
 }
 
+// Makes `object` a labelled button that reports its clicks.
+template <class F>
+platform::Button& ButtonOn(GameObject& object, const std::string& text, Rect rect, F on_click) {
+    auto& button =
+        object.AddComponent<platform::Button>([&](platform::Button& b) { b.rect = rect; });
+    button.onClick.AddListener(std::move(on_click));
+    Label(object, "Label", text, rect);
+    Track(object);
+    return button;
+}
+
 template <class F>
 platform::Button& TextButton(GameObject& parent, const std::string& name, const std::string& text,
                              Rect rect, F on_click) {
-    auto& button = Widget<platform::Button>(parent, name, rect);
-    button.onClick.AddListener(std::move(on_click));
-    Label(button.gameObject(), "Label", text, rect);
-    Track(button.gameObject());
-    return button;
+    return ButtonOn(parent.CreateChild(name), text, rect, std::move(on_click));
 }
 
 // A button that calls an operation of the scene's controller.
@@ -409,13 +416,9 @@ void Offer(GameObject& panel, const std::string& title, int placement, void (Mai
         });
     });
     platform::Ref<game::RewardedVideo> ref(video);
-    watch.AddComponent<platform::Button>([](platform::Button& b) {
-             b.rect = {960, 560, 500, 120};
-         })
-        .onClick.AddListener([ref] {
-            if (ref) ref->showRewardedVideo();
-        });
-    Track(watch);
+    ButtonOn(watch, "Watch a video", {960, 560, 500, 120}, [ref] {
+        if (ref) ref->showRewardedVideo();
+    });
     ControllerButton(panel, decline_name, "No, thanks", {960, 820, 400, 90},
                      [decline](MainScript& m) { (m.*decline)(); });
 }
@@ -549,10 +552,9 @@ Screens BuildCanvas(platform::Scene& scene) {
         });
     });
     platform::Ref<game::RewardedVideo> double_ref(double_video);
-    double_watch.AddComponent<platform::Button>().onClick.AddListener([double_ref] {
+    ButtonOn(double_watch, "Double it: watch a video", {960, 690, 500, 120}, [double_ref] {
         if (double_ref) double_ref->showRewardedVideo();
     });
-    Track(double_watch);
     TextButton(double_reward, "DoubleNoThanks", "No, thanks", {960, 820, 400, 90}, [complete_ref] {
         if (complete_ref) complete_ref->DoubleNoThanks();
     });
@@ -598,7 +600,14 @@ Screens BuildCanvas(platform::Scene& scene) {
             Widget<platform::Button>(stars, "Star " + std::to_string(i),
                                      {660.0f + 100.0f * static_cast<float>(i), 540, 90, 90});
         star_buttons.push_back(&star);
-        filled.emplace_back(&Hidden(star.gameObject().CreateChild("Filled")));
+        // The gold of a chosen star lies under the star's mark.
+        Rect gold = star.rect;
+        gold.width -= 20;
+        gold.height -= 20;
+        auto& fill = Widget<platform::Image>(star.gameObject(), "Filled", gold);
+        fill.color = {1.0f, 0.8f, 0.15f, 1};
+        filled.emplace_back(&Hidden(fill.gameObject()));
+        Label(star.gameObject(), "Label", "*", star.rect);
     }
     auto& dialog = rate.AddComponent<game::RateUsControl>([&](game::RateUsControl& d) {
         d.Stars = filled;
@@ -612,10 +621,9 @@ Screens BuildCanvas(platform::Scene& scene) {
             if (dialog_ref) dialog_ref->OnStarsClick(i);
         });
     }
-    confirm.AddComponent<platform::Button>().onClick.AddListener([dialog_ref] {
+    ButtonOn(confirm, "Rate", {960, 680, 300, 100}, [dialog_ref] {
         if (dialog_ref) dialog_ref->RateUs();
     });
-    Track(confirm);
     ControllerButton(rate, "RateUsClose", "Later", {960, 820, 300, 90},
                      [](MainScript& m) { m.RateUsClose(); });
 

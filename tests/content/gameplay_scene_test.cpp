@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "content/build_list.h"
 #include "content/content_paths.h"
 #include "content/environment_assets.h"
 #include "content/level_file.h"
@@ -20,6 +21,7 @@
 #include "platform/camera.h"
 #include "platform/chase_camera.h"
 #include "platform/log.h"
+#include "platform/widgets.h"
 #include "presentation/count_down.h"
 #include "presentation/resume_time.h"
 #include "support/ads_double.h"
@@ -273,6 +275,29 @@ TEST(GameplayScene, EachEnvironmentHasItsOwnFogThatEndsWithTheScene) {
         g.f.engine().Destroy(*g.f.engine().Find("EnvironmentFog"));
         g.f.Step();
         EXPECT_FALSE(settings.fog);
+    }
+}
+
+// Every widget of every scene of the game has its own place on the screen: none is left at the
+// rectangle a new widget starts with, where it would sit half off the top-left corner; and every
+// button says what it does.
+TEST(GameplayScene, EveryWidgetOfEverySceneHasItsPlace) {
+    testing::EngineFixture f;
+    f.engine().Set<platform::Ads>(std::make_unique<testing::AdsDouble>());
+    f.engine().SetBuildList(GameBuildList());
+    for (int scene = 0; scene < static_cast<int>(GameBuildList().size()); ++scene) {
+        f.engine().LoadSceneImmediately(scene);
+        f.Step();
+        for (const platform::Widget* w : f.engine().FindObjectsOfType<platform::Widget>(true)) {
+            std::string path = w->name();
+            for (const platform::Transform* t = w->transform().parent(); t; t = t->parent())
+                path = t->gameObject().name() + "/" + path;
+            EXPECT_NE(w->rect, platform::Rect{}) << f.engine().activeScene().name() << ": " << path;
+            if (dynamic_cast<const platform::Button*>(w)) {
+                auto* label = w->gameObject().GetComponentInChildren<platform::Text>(true);
+                EXPECT_TRUE(label && !label->text.empty()) << "no label: " << path;
+            }
+        }
     }
 }
 
