@@ -552,7 +552,7 @@ Screens BuildCanvas(platform::Scene& scene) {
         });
     });
     platform::Ref<game::RewardedVideo> double_ref(double_video);
-    ButtonOn(double_watch, "Double it: watch a video", {960, 690, 500, 120}, [double_ref] {
+    ButtonOn(double_watch, "Double it: watch a video", {960, 690, 640, 120}, [double_ref] {
         if (double_ref) double_ref->showRewardedVideo();
     });
     TextButton(double_reward, "DoubleNoThanks", "No, thanks", {960, 820, 400, 90}, [complete_ref] {
