@@ -303,10 +303,10 @@ void BuildModeSelectionScene(platform::Scene& scene) {
     }
     // The lock overlay sits on the mode-1 button and answers taps with the notice.
     platform::Button& lock = MenuButton(modes[1]->gameObject(), "StairsLock",
-                                        "Complete 20 stunt levels", {1300, 540, 600, 520});
+                                        "Complete 10 stunt levels", {1300, 540, 600, 520});
 
     GameObject& notice = Panel(canvas, "LockDialuge", "notice_panel", {960, 540, 900, 460}, false);
-    Caption(notice, "Text", "Drag mode opens when you complete the 20th stunt level.",
+    Caption(notice, "Text", "Drag mode opens when you complete the 10th stunt level.",
             {960, 500, 800, 160});
 
     auto& screen = scene.CreateObject(kScreenObject)
