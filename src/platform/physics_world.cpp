@@ -10,6 +10,7 @@
 
 #include "platform/collider.h"
 #include "platform/game_object.h"
+#include "platform/moving_ground_vehicle.h"
 #include "platform/transform.h"
 
 namespace stunt::platform {
@@ -167,6 +168,11 @@ struct Entry : TransformWatcher {
     Vec3 offset;  // from the object's origin to the Bullet frame, in the object's rotated frame
     Vec3 last_position;
     Quat last_rotation;
+    // Body: the local pose and parent its transform had when last in step with the world, to
+    // tell a move of its own from one of its parent.
+    Vec3 last_local_position;
+    Quat last_local_rotation;
+    const Transform* last_parent = nullptr;
     // The layer the broadphase last paired this object under (refreshed by the pair filter).
     mutable int layer = 0;
     int group = 0;
@@ -176,9 +182,33 @@ struct Entry : TransformWatcher {
     bool queued = false;
 
     void OnTransformChanged(Transform&) override {
+        if (kind == Kind::Body) {
+            if (tf->parent() != last_parent) OnReparented();
+            return;
+        }
         if (queued || !moved) return;
         queued = true;
         moved->push_back(this);
+    }
+
+    // The transform now shows where the world has the body.
+    void NoteInStep() {
+        last_position = tf->position();
+        last_rotation = tf->rotation();
+        last_local_position = tf->localPosition();
+        last_local_rotation = tf->localRotation();
+        last_parent = tf->parent();
+    }
+
+    // Told at once, before any later move of the new parent could hide it: a change of parent
+    // that keeps the body's place is no move of the body.
+    void OnReparented() {
+        constexpr float kInPlace = 1e-3f;
+        const Quat a = tf->rotation();
+        const Quat& b = last_rotation;
+        const float turn = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+        if ((tf->position() - last_position).Length() < kInPlace && turn > 1.0f - 1e-6f)
+            NoteInStep();
     }
 
     Transform* tf = nullptr;  // of the collider's or the body's object; fixed for the entry's life
@@ -255,14 +285,19 @@ class SolidRaycaster : public btVehicleRaycaster {
         ray.filter.layer_mask = mask_;
         ray.filter.exclude = &chassis_;
         world_.rayTest(from, to, ray);
-        if (!ray.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(ray.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
+        btRigidBody* body =
+            ray.hasHit() ? const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject))
+                         : nullptr;
+        if (body && !body->hasContactResponse()) body = nullptr;
+        grounds.push_back(body);
+        if (!body) return nullptr;
         result.m_hitPointInWorld = ray.m_hitPointWorld;
         result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
         result.m_distFraction = ray.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
+        return body;
     }
+
+    std::vector<btRigidBody*> grounds;  // what each wheel stood on in the last update
 
   private:
     btDynamicsWorld& world_;
@@ -273,7 +308,7 @@ class SolidRaycaster : public btVehicleRaycaster {
 struct VehicleRecord {
     Entry* chassis = nullptr;
     std::unique_ptr<SolidRaycaster> raycaster;
-    std::unique_ptr<btRaycastVehicle> vehicle;
+    std::unique_ptr<MovingGroundVehicle> vehicle;
 };
 
 // A pair of colliders, lower id first.
@@ -420,8 +455,10 @@ struct PhysicsWorld::Impl {
             e->tf->Unwatch(*e);
             world.removeRigidBody(e->object.get());
         }
-        for (auto& e : bodies)
+        for (auto& e : bodies) {
+            e->tf->Unwatch(*e);
             world.removeRigidBody(e->object.get());
+        }
     }
 
     static btTransform PoseOf(const Entry& e, const Vec3& p, const Quat& q) {
@@ -537,9 +574,17 @@ struct PhysicsWorld::Impl {
         e.layer = LayerIndex(rb.gameObject().layer());
         e.object->setWorldTransform(PoseOf(e, p, q));
         e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
-        e.last_position = p;
-        e.last_rotation = q;
+        e.NoteInStep();
         AddToWorld(e);
+    }
+
+    // A dynamic body is simulated in world space: a moving parent does not move it (whatever
+    // carries it does so through contacts), nor does a change of parent that keeps its place.
+    // Only a change of its own pose is a teleport.
+    static bool MovedOnlyWithItsParent(const Entry& e) {
+        const Transform& t = e.transform();
+        return t.parent() == e.last_parent && t.localPosition() == e.last_local_position &&
+               t.localRotation() == e.last_local_rotation;
     }
 
     void RemoveVehiclesOf(const Entry& e) {
@@ -611,12 +656,16 @@ struct PhysicsWorld::Impl {
             Quat q = t.rotation();
             btRigidBody& o = *e.object;
             if (p != e.last_position || q != e.last_rotation) {
-                e.last_position = p;
-                e.last_rotation = q;
-                o.setWorldTransform(PoseOf(e, p, q));
-                // Dynamic: a teleport (or a moving parent), velocity kept. Kinematic: Bullet
-                // derives the body's velocity from the move.
-                if (!rb.isKinematic()) o.setInterpolationWorldTransform(o.getWorldTransform());
+                if (!rb.isKinematic() && MovedOnlyWithItsParent(e)) {
+                    t.SetPositionAndRotation(e.last_position, e.last_rotation);
+                    e.NoteInStep();
+                } else {
+                    e.NoteInStep();
+                    o.setWorldTransform(PoseOf(e, p, q));
+                    // Dynamic: a teleport, velocity kept. Kinematic: Bullet derives the body's
+                    // velocity from the move.
+                    if (!rb.isKinematic()) o.setInterpolationWorldTransform(o.getWorldTransform());
+                }
             }
             if (rb.isKinematic()) continue;
             if (rb.drag() > 0) o.setLinearVelocity(o.getLinearVelocity() / (1.0f + rb.drag() * dt));
@@ -635,8 +684,7 @@ struct PhysicsWorld::Impl {
             Transform& t = e.body->transform();
             t.SetPositionAndRotation(p, q);
             // Keep what the transform reports, so that only a real move counts as one.
-            e.last_position = t.position();
-            e.last_rotation = t.rotation();
+            e.NoteInStep();
         }
     }
 
@@ -926,8 +974,8 @@ std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<Whe
     record->raycaster = std::make_unique<SolidRaycaster>(
         m.world, *e->object, m.layer_matrix[static_cast<std::size_t>(e->layer)]);
     btRaycastVehicle::btVehicleTuning tuning;
-    record->vehicle =
-        std::make_unique<btRaycastVehicle>(tuning, e->object.get(), record->raycaster.get());
+    record->vehicle = std::make_unique<MovingGroundVehicle>(
+        tuning, e->object.get(), record->raycaster.get(), record->raycaster->grounds);
     record->vehicle->setCoordinateSystem(0, 1, 2);
     for (const WheelSetup& w : wheels) {
         tuning.m_suspensionStiffness = w.suspensionStiffness;
@@ -1071,6 +1119,8 @@ void PhysicsWorld::AddBody(Rigidbody& rb) {
     e.object->setUserPointer(&e);
     e.object->setActivationState(DISABLE_DEACTIVATION);
     e.object->setDamping(0, 0);  // drag is ours, applied before each step
+    e.NoteInStep();
+    e.tf->Watch(e);
     rb.world_ = this;
     rb.body_ = &e;
     // Solid colliders already in the world whose nearest body this now is move into it.
@@ -1108,6 +1158,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     rb.velocity_ = FromBt(e->object->getLinearVelocity());
     rb.angular_velocity_ = FromBt(e->object->getAngularVelocity());
     m.world.removeRigidBody(e->object.get());
+    e->tf->Unwatch(*e);
     std::vector<Collider*> children = std::move(e->children);
     rb.world_ = nullptr;
     rb.body_ = nullptr;
