@@ -20,6 +20,9 @@ using platform::Vec3;
 
 constexpr std::array<std::string_view, 15> kRuleNames = {
     "None", "L", "R", "F", "B", "U", "D", "LR", "UD", "FB", "LUR", "LDR", "LFR", "LBR", "RR"};
+constexpr std::array<std::string_view, 3> kWrapNames = {"once", "loop", "pingPong"};
+constexpr std::array<std::string_view, 2> kEaseNames = {"linear", "smooth"};
+constexpr double kMaxPathTime = 600;  // seconds
 constexpr std::array<std::string_view, 6> kStageNames = {"None", "SpeedUp", "slow",
                                                          "Left", "Right",   "Traffic"};
 
@@ -41,6 +44,46 @@ void ReadPieces(Reader& r, const json& object, const std::string& path, const ch
         TrackPiece piece;
         ReadPiece(r, (*list)[i], Reader::Join(path, key) + "[" + std::to_string(i) + "]", piece);
         out.push_back(piece);
+    }
+}
+
+// One key of a carrier's path, kept when it is sound; its time is returned when it reads.
+std::optional<double> ReadPathKey(Reader& r, const json& value, const std::string& path,
+                                  platform::MotionClip& clip) {
+    if (!r.IsObject(value, path)) return std::nullopt;
+    r.OnlyKnown(value, path, {"time", "offset", "turn"});
+    std::optional<double> time;
+    if (const json* t = r.Member(value, path, "time", true))
+        time = r.Number(*t, Reader::Join(path, "time"), 0, kMaxPathTime);
+    std::optional<Vec3> offset;
+    if (const json* o = r.Member(value, path, "offset", true))
+        offset = r.Vector(*o, Reader::Join(path, "offset"), kMaxSize);
+    std::optional<Vec3> turn = Vec3{};
+    if (const json* t = r.Member(value, path, "turn", false))
+        turn = r.Vector(*t, Reader::Join(path, "turn"), kMaxAngle);
+    if (time && offset && turn)
+        clip.keys.push_back({static_cast<float>(*time), *offset, platform::Quat::Euler(*turn)});
+    return time;
+}
+
+// The deck's movement: keys of its offset from where it rests, the first at time 0, each later
+// than the one before.
+void ReadCarrierPath(Reader& r, const json& value, const std::string& path,
+                     platform::MotionClip& clip) {
+    if (auto wrap = r.Name(value, path, "wrap", kWrapNames, false))
+        clip.wrap = static_cast<platform::MotionWrap>(*wrap);
+    if (auto ease = r.Name(value, path, "ease", kEaseNames, false))
+        clip.ease = static_cast<platform::MotionEase>(*ease);
+    const json* keys = r.List(value, path, "path", false, 2);
+    if (!keys) return;
+    std::optional<double> before;
+    for (std::size_t i = 0; i < keys->size(); ++i) {
+        const std::string at = Reader::Join(path, "path") + "[" + std::to_string(i) + "]";
+        const std::optional<double> time = ReadPathKey(r, (*keys)[i], at, clip);
+        if (!time) continue;
+        if (i == 0 && *time != 0) r.Fail(at + ".time", "the first key is at time 0");
+        if (before && *time <= *before) r.Fail(at + ".time", "must be later than the key before");
+        before = time;
     }
 }
 
@@ -67,8 +110,14 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
         case ElementKind::BrakeZone:
             r.OnlyKnown(value, path, {"kind", "name", "position", "rotation", "size"});
             break;
-        case ElementKind::Damage:
         case ElementKind::Carrier:
+            r.OnlyKnown(
+                value, path,
+                {"kind", "name", "position", "rotation", "size", "pieces", "path", "wrap", "ease"});
+            ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
+            ReadCarrierPath(r, value, path, e.path);
+            break;
+        case ElementKind::Damage:
         case ElementKind::Crash:
             r.OnlyKnown(value, path, {"kind", "name", "position", "rotation", "size", "pieces"});
             ReadPieces(r, value, path, "pieces", e.pieces, true, 1);

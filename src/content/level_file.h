@@ -10,6 +10,7 @@
 
 #include "platform/autopilot.h"
 #include "platform/math.h"
+#include "platform/motion_clip.h"
 #include "track/ramp_directives.h"
 #include "track/stage.h"
 
@@ -76,6 +77,8 @@ struct LevelElement {
     float flightSpeed = 20;            // path units per second
     platform::Vec3 fixedCamera;        // the fixed camera's spot while on the ramp
     std::optional<LevelPose> landing;  // where the fixed camera glides after the flight
+    // carrier: the deck's movement once the vehicle is on it; no keys: it stays put
+    platform::MotionClip path;
     // ramp chain
     game::RampDirectives rule = game::RampDirectives::None;
     float distance = 10;
