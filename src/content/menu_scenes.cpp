@@ -328,7 +328,8 @@ void BuildModeSelectionScene(platform::Scene& scene) {
                On(screen, [](game::ModeSelection& m) { m.NextButton(); }));
     MenuButton(panel, "BackButton", "Back", {160, 980, 220, 100},
                On(screen, [](game::ModeSelection& m) { m.BackButton(); }));
-    FreeCash(panel, "showRewardedVideo", {1400, 980, 300, 100}, screen);
+    // Above the bottom middle of the screen, which the banner covers.
+    FreeCash(panel, "showRewardedVideo", {1400, 860, 300, 100}, screen);
 }
 
 // ------------------------------------------------------------------- environment selection
@@ -386,7 +387,7 @@ void BuildEnvSelectionScene(platform::Scene& scene) {
                On(screen, [](game::EnvSelection& e) { e.CloseUnlockDialog(); }));
     MenuButton(panel, "BackButton", "Back", {160, 980, 220, 100},
                On(screen, [](game::EnvSelection& e) { e.BackButton(); }));
-    FreeCash(panel, "showRewardedVideo", {1400, 980, 300, 100}, screen);
+    FreeCash(panel, "showRewardedVideo", {1400, 860, 300, 100}, screen);
 }
 
 // ----------------------------------------------------------------------- vehicle selection
@@ -441,12 +442,12 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
     platform::Text& total = Caption(cash_bar, "Totalcash", "0$", {1680, 70, 320, 80}, 48);
 
     GameObject& stats = panel.CreateChild("Stats");
-    Picture(stats, "stats_panel", {300, 420, 480, 360});
+    Picture(stats, "stats_panel", {300, 260, 480, 360});
     std::array<Ref<platform::Slider>, 3> bars;
     const std::pair<const char*, const char*> bar_names[] = {
         {"speed", "Speed"}, {"Power", "Power"}, {"chargeCap", "Charge"}};
     for (std::size_t i = 0; i < 3; ++i) {
-        const float y = 320.0f + 100.0f * static_cast<float>(i);
+        const float y = 160.0f + 100.0f * static_cast<float>(i);
         Caption(stats, std::string(bar_names[i].first) + "Label", bar_names[i].second,
                 {160, y, 180, 60});
         bars[i] = stats.CreateChild(bar_names[i].first)
@@ -470,7 +471,7 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
         a.state = "Pulse";
     });
     platform::Button& upgrade_button =
-        MenuButton(panel, "UpgradeButton", "Upgrade", {1320, 980, 280, 110});
+        MenuButton(panel, "UpgradeButton", "Upgrade", {1720, 850, 280, 110});
 
     GameObject& upgrade_panel =
         Panel(canvas, "UpgradePanal", "upgrade_panel", {960, 540, 1000, 620});
