@@ -10,6 +10,7 @@
 #include "analytics/analytics_initialization.h"
 #include "analytics/ga_events.h"
 #include "content/camera_hand_off.h"
+#include "content/carrier_builder.h"
 #include "content/content_paths.h"
 #include "content/environment_assets.h"
 #include "content/environment_fog.h"
@@ -46,7 +47,6 @@
 #include "track/help_collider.h"
 #include "track/help_things.h"
 #include "track/jump_control.h"
-#include "track/moving_ramp.h"
 #include "track/parking_controller.h"
 #include "track/parking_ui.h"
 #include "track/ramp_mover.h"
@@ -261,14 +261,7 @@ class LevelBuilder {
                 GameObject& o = Volume(obj, "movingRamp " + n, e);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
                     Piece(o, "Deck " + std::to_string(k), e.pieces[k], materials_);
-                // The barrier at the deck's far end; it stands only for the first seconds.
-                LevelElement wall_at = e;
-                wall_at.pose.position.y += e.size.y * 0.5f;
-                GameObject& wall = Hidden(o.CreateChild("wall"));
-                Place(wall, wall_at.pose);
-                wall.transform().SetLocalScale({e.size.x, 1, 0.3f});
-                wall.AddComponent<platform::BoxCollider>();
-                o.AddComponent<game::movingRamp>([&](game::movingRamp& m) { m.wall = wall; });
+                BuildCarrier(o, e);
                 return o;
             }
             case ElementKind::BrakeZone: {
