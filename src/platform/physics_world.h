@@ -50,8 +50,10 @@ struct WheelState {
 
 // The physics world on Bullet. The engine calls Step once per fixed step. One step:
 //   1. static colliders and triggers whose transforms moved are moved; kinematic bodies follow
-//      their transforms; a dynamic body whose transform was moved from outside (a teleport or a
-//      moving parent) is moved with its velocity kept; drag is applied;
+//      their transforms, with the velocity of the move; a dynamic body whose own pose was set
+//      from outside (a teleport) is moved with its velocity kept, while a moving parent or a
+//      change of parent that keeps its place leaves it where the simulation has it (a moving
+//      floor carries it through contacts, wheels included); drag is applied;
 //   2. the simulation advances one fixed step;
 //   3. dynamic bodies write their transforms;
 //   4. callbacks, in this order: trigger exits, trigger enters, trigger stays (every step a pair
