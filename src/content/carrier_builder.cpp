@@ -1,5 +1,7 @@
 #include "content/carrier_builder.h"
 
+#include <algorithm>
+
 #include "platform/animator.h"
 #include "platform/collider.h"
 #include "platform/rigidbody.h"
@@ -12,15 +14,23 @@ namespace {
 constexpr float kWallThickness = 0.3f;
 constexpr float kWallHeight = 1.5f;
 
+// The top of the deck's highest piece, above the volume's centre.
+float DeckTop(const LevelElement& e) {
+    float top = -e.size.y * 0.5f;
+    for (const TrackPiece& piece : e.pieces)
+        top = std::max(top, piece.pose.position.y + piece.size.y * 0.5f - e.pose.position.y);
+    return top;
+}
+
 // A deck that stays put keeps its barrier overhead, out of the way of a vehicle driving across.
 // A moving deck stands it across its far end, so that it holds the vehicle on the deck.
 platform::GameObject& Barrier(platform::GameObject& ramp, const LevelElement& e) {
     platform::GameObject& wall = ramp.CreateChild("wall");
     wall.SetActive(false);
     const bool moving = !e.path.keys.empty();
-    const platform::Vec3 local =
-        moving ? platform::Vec3{0, kWallHeight * 0.5f, (e.size.z - kWallThickness) * 0.5f}
-               : platform::Vec3{0, e.size.y * 0.5f, 0};
+    const platform::Vec3 local = moving ? platform::Vec3{0, DeckTop(e) + kWallHeight * 0.5f,
+                                                         (e.size.z - kWallThickness) * 0.5f}
+                                        : platform::Vec3{0, e.size.y * 0.5f, 0};
     wall.transform().SetLocalPosition(local);
     wall.transform().SetLocalScale({e.size.x, moving ? kWallHeight : 1.0f, kWallThickness});
     wall.AddComponent<platform::BoxCollider>();

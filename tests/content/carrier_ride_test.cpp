@@ -22,11 +22,19 @@ using game::DataStorage;
 using game::MainScript;
 
 struct Ride {
-    bool parented = false;  // the vehicle was ever the deck's child
-    float deckRise = 0;     // the most the deck rose while carrying it
-    float vehicleRise = 0;  // the most the vehicle rose over where it drove on
+    bool parented = false;     // the vehicle was ever the deck's child
+    float deckRise = 0;        // the most the deck rose while carrying it
+    float vehicleRise = 0;     // the most the vehicle rose over where it drove on
+    bool barrierRose = false;  // the barrier stood while it rode
+    bool barrierDown = false;  // and was down again when it drove off
     bool finished = false;
 };
+
+bool BarrierUp(const platform::Transform& deck) {
+    for (const platform::Transform* child : deck.children())
+        if (child->gameObject().name() == "wall") return child->gameObject().activeSelf();
+    return false;
+}
 
 Ride DriveLevel(testing::EngineFixture& f, int level) {
     DataStorage::current_level = level;
@@ -55,6 +63,8 @@ Ride DriveLevel(testing::EngineFixture& f, int level) {
         }
         ride.deckRise = std::max(ride.deckRise, deck->position().y - deck_rest);
         ride.vehicleRise = std::max(ride.vehicleRise, vehicle.position().y - vehicle_on);
+        ride.barrierRose = ride.barrierRose || BarrierUp(*deck);
+        ride.barrierDown = !BarrierUp(*deck);
     }
     ride.finished = DataStorage::level_complete;
     return ride;
@@ -68,6 +78,8 @@ TEST(CarrierRide, TheBotRidesTheMovingDecksOfItsLevelsAndFinishes) {
         EXPECT_TRUE(ride.parented);
         EXPECT_NEAR(ride.deckRise, 2.5f, 0.01f);    // the deck's whole lift
         EXPECT_NEAR(ride.vehicleRise, 2.5f, 0.2f);  // and the vehicle went up with it
+        EXPECT_TRUE(ride.barrierRose);
+        EXPECT_TRUE(ride.barrierDown);
         EXPECT_TRUE(ride.finished);
     }
 }
