@@ -52,7 +52,13 @@ TEST(PhysicsCarry, ADeckCarriesWhatStandsOnItTheSameWhetherParentedOrNot) {
         const Vec3 start = rider.transform().position();
         if (c.parented) rider.transform().SetParent(&deck.transform(), true);
         deck.GetComponent<platform::Animator>()->SetEnabled(true);
-        s.Steps(175);  // mid-slide, at the slide's top speed
+        const float above_deck = start.y - deck.transform().position().y;
+        // Mid-rise, at the lift's top speed: the springs gave a little as the lift sped up, but
+        // the dampers work against the deck, so the vehicle does not sink into them.
+        s.Steps(50);
+        EXPECT_NEAR(rider.transform().position().y - deck.transform().position().y, above_deck,
+                    0.1f);
+        s.Steps(125);  // mid-slide, at the slide's top speed
         auto* body = rider.GetComponent<Rigidbody>();
         EXPECT_NEAR(body->velocity().x, 1.5f, 0.2f);
         EXPECT_NEAR(body->velocity().y, 0.0f, 0.1f);
