@@ -3,7 +3,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,16 +12,9 @@ namespace stunt {
 namespace {
 
 using nlohmann::json;
+using testing::JsonLines;
 using testing::RunProgram;
 using testing::ScratchDir;
-
-std::vector<json> Answers(const std::string& output) {
-    std::vector<json> answers;
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);)
-        answers.push_back(json::parse(line, nullptr, false));
-    return answers;
-}
 
 TEST(AutomateProgram, PlaysTheGameThroughStandardInputAndKeepsTheProgress) {
     ScratchDir dir("automate");
@@ -41,7 +33,7 @@ TEST(AutomateProgram, PlaysTheGameThroughStandardInputAndKeepsTheProgress) {
     auto run =
         RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data, "--seed", "7"}, script, dir);
     EXPECT_EQ(run.status, 0);
-    const auto answers = Answers(run.output);
+    const auto answers = JsonLines(run.output);
     ASSERT_EQ(answers.size(), 8u) << run.output;
     for (const json& a : answers)
         ASSERT_FALSE(a.is_discarded());
@@ -57,7 +49,7 @@ TEST(AutomateProgram, PlaysTheGameThroughStandardInputAndKeepsTheProgress) {
     // The store in the data folder keeps what was set: a second run reads it back.
     auto again =
         RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data}, "pref get Probe\n", dir);
-    const auto second = Answers(again.output);
+    const auto second = JsonLines(again.output);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]["int"], 41);
 }

@@ -27,14 +27,6 @@ std::string BlockAfter(const std::string& text, const std::string& marker) {
     return close == std::string::npos ? std::string() : text.substr(start, close - start);
 }
 
-std::vector<json> JsonLines(const std::string& text) {
-    std::vector<json> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(json::parse(line, nullptr, false));
-    return lines;
-}
-
 TEST(DocumentedExample, TheFirstLevelScriptAnswersAsTheDocumentShows) {
     std::ifstream file(STUNT_AUTOMATION_DOC);
     const std::string doc{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

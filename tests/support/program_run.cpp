@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 extern char** environ;
 
@@ -54,6 +55,14 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     std::ifstream answers(out, std::ios::binary);
     run.output.assign(std::istreambuf_iterator<char>(answers), std::istreambuf_iterator<char>());
     return run;
+}
+
+std::vector<nlohmann::json> JsonLines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    return lines;
 }
 
 }  // namespace stunt::testing

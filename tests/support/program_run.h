@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -30,5 +32,9 @@ struct ProgramRun {
 // its standard output kept; the files for both live in `dir`.
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::string& input, const ScratchDir& dir);
+
+// One JSON value per line of `text` (a discarded value where a line is not JSON), as the
+// automation answers.
+std::vector<nlohmann::json> JsonLines(const std::string& text);
 
 }  // namespace stunt::testing
