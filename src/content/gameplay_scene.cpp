@@ -692,14 +692,16 @@ void AddViewButtons(GameObject& hud, game::vantor::CameraControl& views) {
     });
 }
 
-// The hint board: one hint per stage after None.
+// The hint board: one hint per stage after None. The hints are HUD widgets, so that they leave
+// the screen with it when the level ends, fails or pauses; the board itself stays in the scene's
+// root, where the scene events always find it.
 void BuildHints(platform::Scene& scene, const game::UIObj& ui) {
     GameObject& board = scene.CreateObject("HelpThings");
     const char* hints[kHintCount] = {"Speed up!", "Slow down", "Turn left", "Turn right",
                                      "Mind the traffic"};
     std::vector<Object> objects;
     for (int i = 0; i < kHintCount; ++i) {
-        GameObject& hint = Hidden(board.CreateChild("HelpObj " + std::to_string(i)));
+        GameObject& hint = Hidden(ui.GamePlayScreen->CreateChild("HelpObj " + std::to_string(i)));
         Label(hint, "Label", hints[i], {960, 240, 800, 90});
         objects.emplace_back(hint);
     }

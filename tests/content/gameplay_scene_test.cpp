@@ -27,6 +27,7 @@
 #include "support/ads_double.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"
+#include "track/help_things.h"
 #include "track/ramp_mover.h"
 
 namespace stunt::content {
@@ -166,6 +167,11 @@ TEST(GameplayScene, TheFinishOpensTheCompleteScreenAndPanelsReportThemselves) {
     Gameplay g(10);
     g.StartRun();
     game::UIObj& ui = g.main().CanvasObj;
+    // A hint on screen at the finish leaves with the HUD, not lying over the complete screen.
+    game::HelpThings::Instance()->ActivateHelp(0);
+    platform::GameObject* hint = g.f.engine().Find("HelpObj 0");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeInHierarchy());
     const platform::Vec3 finish = g.f.engine().Find("FinishTrigger")->transform().position();
     g.main().Player->transform().SetPosition(finish);
     g.f.StepSeconds(0.1f);
@@ -173,6 +179,7 @@ TEST(GameplayScene, TheFinishOpensTheCompleteScreenAndPanelsReportThemselves) {
     g.f.StepSeconds(6.5f);
     EXPECT_TRUE(ui.LevelCompleteScreen->activeSelf());
     EXPECT_FALSE(ui.GamePlayScreen->activeSelf());
+    EXPECT_FALSE(hint->activeInHierarchy());
     EXPECT_TRUE(g.Sent("LevelCompleteScreen", "Opn"));
     EXPECT_TRUE(g.Sent("GamePlayScreen", "cls"));
 }
