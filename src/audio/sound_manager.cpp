@@ -15,11 +15,7 @@ constexpr const char* kGamePlayScene = "GamePlay";
 platform::Ref<SoundManager> SoundManager::instance;
 
 SoundManager* SoundManager::Instance() {
-    if (!instance) {
-        if (platform::Engine* engine = platform::Engine::CurrentOrNull())
-            instance = engine->FindObjectOfType<SoundManager>();
-    }
-    return instance.get();
+    return platform::CachedInstance(instance);
 }
 
 VehicleAudio* SoundManager::PlayerAudio() {

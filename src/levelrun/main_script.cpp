@@ -79,12 +79,7 @@ void SetFarClip(const Object& camera_object, float far) {
 platform::Ref<MainScript> MainScript::instance;
 
 MainScript* MainScript::Instance() {
-    // A destroyed controller (its scene was reloaded) reads as empty and is looked up again.
-    if (!instance) {
-        if (platform::Engine* engine = platform::Engine::CurrentOrNull())
-            instance = engine->FindObjectOfType<MainScript>();
-    }
-    return instance.get();
+    return platform::CachedInstance(instance);
 }
 
 void MainScript::ResetStaticsForTests() {

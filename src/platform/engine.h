@@ -18,6 +18,7 @@
 #include "platform/main_thread_queue.h"
 #include "platform/material.h"
 #include "platform/preference_store.h"
+#include "platform/ref.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
 #include "platform/settings.h"
@@ -263,5 +264,16 @@ class Engine {
     int build_depth_ = 0;
     bool quit_requested_ = false;
 };
+
+// The instance a game class keeps in a static reference: the cached one while it lives, else the
+// first of its type in the loaded scenes, cached again (a destroyed one, gone with its scene,
+// reads as empty and is looked up anew).
+template <class T>
+T* CachedInstance(Ref<T>& cache) {
+    if (!cache) {
+        if (Engine* engine = Engine::CurrentOrNull()) cache = engine->FindObjectOfType<T>();
+    }
+    return cache.get();
+}
 
 }  // namespace stunt::platform

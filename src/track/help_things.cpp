@@ -9,12 +9,7 @@ namespace stunt::game {
 platform::Ref<HelpThings> HelpThings::instance;
 
 HelpThings* HelpThings::Instance() {
-    // A board destroyed with its scene reads as empty and is looked up again.
-    if (!instance) {
-        if (platform::Engine* engine = platform::Engine::CurrentOrNull())
-            instance = engine->FindObjectOfType<HelpThings>();
-    }
-    return instance.get();
+    return platform::CachedInstance(instance);
 }
 
 void HelpThings::ActivateHelp(int action) {
