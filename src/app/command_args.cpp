@@ -4,6 +4,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "platform/log.h"
+
 namespace stunt::app {
 namespace {
 
@@ -73,11 +75,7 @@ std::optional<bool> ParseSwitch(std::string_view text) {
 
 std::string Shown(std::string_view text) {
     constexpr std::size_t kMax = 64;
-    std::string shown(text.substr(0, kMax));
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return "'" + shown + (text.size() > kMax ? "...'" : "'");
+    return "'" + platform::MaskedForLog(text, kMax) + (text.size() > kMax ? "...'" : "'");
 }
 
 }  // namespace stunt::app

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "platform/file_system.h"
+#include "platform/log.h"
 
 namespace stunt::backends {
 namespace fs = std::filesystem;
@@ -26,15 +27,6 @@ struct EntryCloser {
 };
 
 enum class EntryKind { File, Skip };
-
-// Entry names go into log lines: a newline in one must not forge a line of its own.
-std::string Printable(std::string_view name) {
-    std::string text(name.substr(0, kMaxNameBytes));
-    for (char& c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return text;
-}
 
 // Every entry is checked, nested ones too: a hostile name anywhere means a hostile archive.
 // Returns the refusal reason, or nothing with the kind of the entry.
@@ -145,7 +137,7 @@ platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& ar
         const std::string_view name = entry_name;
         EntryKind kind = EntryKind::Skip;
         if (auto why = CheckName(name, kind)) {
-            return refuse(fmt::format("{}: {}", *why, Printable(name)));
+            return refuse(fmt::format("{}: {}", *why, platform::MaskedForLog(name, kMaxNameBytes)));
         }
         if (auto why = CheckType(archive.get(), i)) {
             return refuse(fmt::format("{}: {}", *why, name));

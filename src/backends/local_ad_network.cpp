@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "platform/engine.h"
+#include "platform/log.h"
 
 namespace stunt::backends {
 namespace {
@@ -37,11 +38,8 @@ std::uint8_t Bit(AdKind kind) {
 
 // Settings come from a file: show them in log lines cut short and with control bytes masked.
 std::string Shown(std::string_view text) {
-    std::string shown(text.substr(0, 64));
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return "\"" + shown + (text.size() > 64 ? "...\"" : "\"");
+    constexpr std::size_t kMax = 64;
+    return "\"" + platform::MaskedForLog(text, kMax) + (text.size() > kMax ? "...\"" : "\"");
 }
 
 std::string_view Trim(std::string_view text) {

@@ -57,4 +57,12 @@ void Log::SetCapacity(std::size_t lines) {
         kept_.pop_front();
 }
 
+std::string MaskedForLog(std::string_view text, std::size_t max_bytes) {
+    std::string masked(text.substr(0, max_bytes));
+    for (char& c : masked) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return masked;
+}
+
 }  // namespace stunt::platform

@@ -50,4 +50,8 @@ class Log {
     Sink sink_;
 };
 
+// Outside text for a log line: at most `max_bytes` of it, control bytes shown as '?', so that a
+// newline in a file name or a setting cannot forge a line of its own.
+std::string MaskedForLog(std::string_view text, std::size_t max_bytes);
+
 }  // namespace stunt::platform
