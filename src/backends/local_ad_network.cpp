@@ -10,6 +10,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/web_address.h"
 
 namespace stunt::backends {
 namespace {
@@ -90,14 +91,7 @@ bool ParseBool(const std::string& text, bool& out) {
 
 // The game opens these addresses: only plain web addresses pass.
 bool ParseUrl(const std::string& text, std::string& out) {
-    if (text.size() > kMaxUrlLength) return false;
-    if (!text.starts_with("https://") && !text.starts_with("http://")) return false;
-    if (std::any_of(text.begin(), text.end(), [](char c) {
-            auto u = static_cast<unsigned char>(c);
-            return u <= 0x20 || u == 0x7f;
-        })) {
-        return false;
-    }
+    if (text.size() > kMaxUrlLength || !platform::IsWebAddress(text)) return false;
     out = text;
     return true;
 }
