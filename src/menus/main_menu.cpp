@@ -5,6 +5,7 @@
 
 #include "core/data_storage.h"
 #include "core/saturating_add.h"
+#include "menus/menu_widgets.h"
 #include "platform/ads.h"
 #include "platform/daily_reward_calendar.h"
 #include "platform/engine.h"
@@ -14,9 +15,6 @@
 
 namespace stunt::game {
 namespace {
-
-// Native ads that earlier screens may leave on top of the menu.
-constexpr int kMenuNativePlacements[] = {1, 4, 5};
 
 void Show(const MainMenu::Object& object, bool show) {
     if (object) object->SetActive(show);
@@ -59,7 +57,7 @@ void MainMenu::Start() {
     Show(ExitPanal, false);
     Show(SettingsPanal, false);
     Invoke(&MainMenu::SignIn, 2.0f);
-    HideMenuNativeAds();
+    HideMenuNativeAds(engine());
     Invoke(&MainMenu::deactivatenative, 5.0f);
 }
 
@@ -142,14 +140,7 @@ void MainMenu::SignIn() {
 }
 
 void MainMenu::deactivatenative() {
-    HideMenuNativeAds();
-}
-
-void MainMenu::HideMenuNativeAds() {
-    if (platform::Ads* ads = platform::Ads::Present(engine())) {
-        for (int placement : kMenuNativePlacements)
-            ads->HideNativeAd(placement);
-    }
+    HideMenuNativeAds(engine());
 }
 
 void MainMenu::InitialCash() {

@@ -74,7 +74,6 @@ class MainMenu : public platform::Component {
     static void ResetStaticsForTests();
 
   private:
-    void HideMenuNativeAds();
     void OpenAdAddress(std::string_view what, std::string (platform::Ads::*address)() const);
     int PickReminder();
 };

@@ -38,7 +38,8 @@ inline void SetInteractable(const platform::Ref<platform::Button>& button, bool 
 // Loads the scene `offset` places from the active one in the build order.
 void LoadRelative(platform::Engine& engine, int offset);
 
-// The selection screens clear the native ads the main menu may have left (placements 1, 4, 5).
+// Hides the menus' native ads (placements 1, 4, 5): the main menu when it goes, and the
+// selection screens for any an earlier screen left.
 void HideMenuNativeAds(platform::Engine& engine);
 
 }  // namespace stunt::game
