@@ -38,8 +38,8 @@ inline void SetInteractable(const platform::Ref<platform::Button>& button, bool 
 // Loads the scene `offset` places from the active one in the build order.
 void LoadRelative(platform::Engine& engine, int offset);
 
-// Hides the menus' native ads (placements 1, 4, 5): the main menu when it goes, and the
-// selection screens for any an earlier screen left.
+// Hides the menus' native ads (placements 1, 4, 5): the main menu at its start and on its
+// deactivatenative call, the selection screens for any an earlier screen left.
 void HideMenuNativeAds(platform::Engine& engine);
 
 }  // namespace stunt::game
