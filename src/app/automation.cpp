@@ -42,8 +42,12 @@ const Automation::Command Automation::kCommands[] = {
 };
 
 std::string Automation::Execute(std::string_view line) {
+    return Line(Run(line));
+}
+
+std::string Automation::Line(const Reply& reply) {
     // Object names and texts may hold invalid UTF-8; it must not stop the answer.
-    return Run(line).dump(-1, ' ', false, json::error_handler_t::replace);
+    return reply.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 bool Automation::IsComment(std::string_view line) {

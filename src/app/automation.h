@@ -33,15 +33,20 @@ class Automation {
 
     explicit Automation(platform::Engine& engine) : engine_(engine) {}
 
+    using Reply = nlohmann::json;
+
     // Runs one command and returns its answer as one line of JSON (without the newline).
     std::string Execute(std::string_view line);
+    // The same answer as a value, for a caller in this process (the bot).
+    Reply Answer(std::string_view line) { return Run(line); }
+    // An answer as the line Execute gives.
+    static std::string Line(const Reply& reply);
     // A line whose first word starts with '#': a note in a script, run and answered by nobody.
     static bool IsComment(std::string_view line);
     // After "quit", or when the game asked to quit.
     bool finished() const;
 
   private:
-    using Reply = nlohmann::json;
     using Handler = Reply (Automation::*)(const CommandArgs&);
     struct Command {
         std::string_view word;

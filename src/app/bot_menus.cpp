@@ -118,7 +118,7 @@ bool MenuWalker::Pressable(std::string_view path) {
 }
 
 void MenuWalker::Tap(std::string_view path) {
-    const nlohmann::json answer = nlohmann::json::parse(script_.Do("tap " + std::string(path)));
+    const nlohmann::json answer = script_.Do("tap " + std::string(path));
     if (!Succeeded(answer)) throw BotStop(answer.value("error", std::string("tap failed")));
     Wait();
 }

@@ -4,13 +4,6 @@
 #include <stdexcept>
 
 namespace stunt::app {
-namespace {
-
-nlohmann::json Parse(const std::string& answer) {
-    return nlohmann::json::parse(answer);
-}
-
-}  // namespace
 
 BotScript::BotScript(platform::Engine& engine, std::ostream* record)
     : automation_(engine), record_(record) {}
@@ -21,30 +14,28 @@ bool Succeeded(const nlohmann::json& answer) {
     return answer.is_object() && answer.value("ok", false);
 }
 
-std::string BotScript::Do(std::string_view command) {
+nlohmann::json BotScript::Do(std::string_view command) {
     FlushFrames();
     Write(command);
-    return automation_.Execute(command);
+    return automation_.Answer(command);
 }
 
 nlohmann::json BotScript::Ask(std::string_view command) {
-    return Parse(automation_.Execute(command));
+    return automation_.Answer(command);
 }
 
 nlohmann::json BotScript::Check(std::string_view command) {
     FlushFrames();
-    const std::string answer = automation_.Execute(command);
-    Write(std::string(kExpectPrefix) + answer);
+    nlohmann::json answer = automation_.Answer(command);
+    Write(std::string(kExpectPrefix) + Automation::Line(answer));
     Write(command);
-    return Parse(answer);
+    return answer;
 }
 
 void BotScript::Frames(long count) {
     if (count <= 0) return;
-    // Checked without parsing: this runs once a frame.
-    const std::string answer = automation_.Execute("frames " + std::to_string(count));
-    if (answer.find(R"("ok":true)") == std::string::npos)
-        throw std::runtime_error("frames: " + answer);
+    const nlohmann::json answer = automation_.Answer("frames " + std::to_string(count));
+    if (!Succeeded(answer)) throw std::runtime_error("frames: " + Automation::Line(answer));
     pending_frames_ += count;
 }
 

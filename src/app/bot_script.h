@@ -27,7 +27,7 @@ class BotScript {
     BotScript& operator=(const BotScript&) = delete;
 
     // Runs and records an action; its answer as the automation gives it (it may say it failed).
-    std::string Do(std::string_view command);
+    nlohmann::json Do(std::string_view command);
     // Runs a query that a replay need not repeat.
     nlohmann::json Ask(std::string_view command);
     // Runs a query and records it with its answer, for a replay to compare.
