@@ -8,11 +8,12 @@
 #include "app/demo.h"
 #include "content/content_check.h"
 #include "content/content_paths.h"
+#include "content/game_identity.h"
 #include "desktop/play_command.h"
 
 int main(int argc, char** argv) {
     using namespace stunt::app;
-    CLI::App cli{"Stunt driver"};
+    CLI::App cli{std::string(stunt::content::GameName())};
     // Without a subcommand the demo runs, as it always has.
     DemoOptions demo;
     AddDemoOptions(cli, demo);

@@ -19,6 +19,7 @@
 #include "audio/sound_manager.h"
 #include "audio/sound_slider.h"
 #include "content/content_paths.h"
+#include "content/game_identity.h"
 #include "content/vehicle_catalog.h"
 #include "core/data_storage.h"
 #include "menus/bus_selection.h"
@@ -166,7 +167,7 @@ void BuildMainMenuScene(platform::Scene& scene) {
     GameObject& canvas = MenuBase(scene, "menu_background").canvas;
 
     GameObject& main_panel = Panel(canvas, "MainMenuPanal", "menu_panel", {960, 540, 1920, 1080});
-    Caption(main_panel, "Title", "Stunt Bus Driver", {960, 180, 1200, 140}, 96);
+    Caption(main_panel, "Title", std::string(GameName()), {960, 180, 1200, 140}, 96);
     main_panel.CreateChild("IconAdSlot").AddComponent<game::IconAdSlot>([](game::IconAdSlot& s) {
         s.sceneIndex = 0;
     });

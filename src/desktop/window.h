@@ -13,7 +13,7 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     bool hidden = false;  // benchmarks draw without showing anything
-    std::string title = "Stunt driver";
+    std::string title;    // the game's name when empty
 };
 
 // An SDL window with an OpenGL 3.3 core context made current on this thread. SDL's video is
