@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -26,13 +27,22 @@ namespace stunt::backends {
 // power cut may also roll back the commits since the last one (never corrupting the file).
 // Flush() commits and then checkpoints the journal into the database file, syncing both.
 //
-// A file that is not ours or fails its check on open is renamed aside and play starts from
-// defaults. When the database cannot be opened or a commit fails (unwritable folder, full disk),
-// the values stay in memory, the dirty keys stay dirty, later frames retry, and the log gets one
-// error line per failure episode. Used from the frame thread only.
+// A file that is not ours, fails its check on open, is empty or is a folder is renamed aside and
+// play starts from defaults. When a commit fails (unwritable folder, full disk), the values stay
+// in memory, the dirty keys stay dirty, later frames retry, and the log gets one error line per
+// failure episode.
+//
+// A profile the store has not read is never written: writing the defaults over it would lose the
+// player's progress. When the file cannot be opened for writing at start, it is read through a
+// read-only connection and writes are retried later; when it cannot even be read (a lock held
+// past the busy timeout), or another program holds the data folder, the store says so once and
+// keeps everything in memory for the rest of the run. Used from the frame thread only.
 class SqlitePreferenceStore : public platform::PreferenceStore {
   public:
-    SqlitePreferenceStore(std::filesystem::path path, platform::Log& log);
+    static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
+
+    SqlitePreferenceStore(std::filesystem::path path, platform::Log& log,
+                          std::chrono::milliseconds busy_timeout = kDefaultBusyTimeout);
     ~SqlitePreferenceStore() override;
 
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -52,6 +62,11 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     bool IsOpen() const { return db_ != nullptr; }
     // Keys written or deleted since the last successful commit.
     std::size_t DirtyCount() const { return dirty_.size(); }
+    // False while what the game writes is not reaching the file: never again in this run once
+    // writing was refused, until a commit succeeds while storage fails.
+    bool Saving() const { return !refused_ && !failing_; }
+    // True once the store has given up writing the file for this run.
+    bool WritingRefused() const { return refused_; }
 
   private:
     // monostate marks a deleted key whose deletion has not been committed yet.
@@ -69,15 +84,26 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 
     enum class OpenResult { Ok, Damaged, Failed };
+    // The kind column: which of the two types a row holds.
+    static constexpr int kKindInt = 0;
+    static constexpr int kKindFloat = 1;
 
     template <typename T>
     void Write(std::string_view key, T value);
     const Value* Find(std::string_view key) const;
 
-    bool TryOpen();
+    void OpenAtStart();
+    bool Reopen();
+    bool TryOpen(std::string& why);
+    bool LockFolder(std::string& why);
     OpenResult OpenExisting(std::string& reason);
-    bool SetAside(const std::string& reason);
+    OpenResult CheckHeader(std::string& reason, bool& fresh);
+    OpenResult Failure(int rc, std::string what, std::string& reason) const;
+    OpenResult CheckFailure(int rc, std::string what, std::string& reason) const;
+    bool LoadReadOnly(std::string& why);
+    bool SetAside(const std::string& reason, std::string& why);
     OpenResult LoadRows(std::string& reason);
+    void Refuse(std::string_view why);
     void Close();
     bool Commit();
     void ReportFailure(std::string_view what);
@@ -86,6 +112,13 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
 
     std::filesystem::path path_;
     platform::Log& log_;
+    std::chrono::milliseconds busy_timeout_;
+    // An exclusive lock on the data folder, held for the run: one game per profile.
+    int folder_lock_ = -1;
+    bool in_use_ = false;
+    // The file's rows are in memory (or there was no file to read).
+    bool read_ = false;
+    bool refused_ = false;
     Map values_;
     // Node pointers stay valid across rehashing, unlike iterators.
     std::vector<Map::value_type*> dirty_;

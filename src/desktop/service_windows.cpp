@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backends/sqlite_preference_store.h"
 #include "desktop/widget_draw.h"
 #include "platform/engine.h"
 
@@ -117,7 +118,14 @@ bool ServiceWindows::CloseTop(platform::Engine& engine) {
     return true;
 }
 
+std::string ServiceWindows::SavingNotice(platform::Engine& engine) {
+    const auto* store = dynamic_cast<backends::SqlitePreferenceStore*>(&engine.preferences());
+    return store && !store->Saving() ? "Progress cannot be saved" : "";
+}
+
 void ServiceWindows::Draw(WidgetPainter& painter, platform::Engine& engine) {
+    if (std::string notice = SavingNotice(engine); !notice.empty())
+        painter.Label(notice, {960, 36, 1000, 56}, 40, {1, 0.8f, 0.3f, 1});
     if (DailyRewardCalendar* calendar = DailyRewardCalendar::Present(engine); DailyOpen(calendar))
         DrawDaily(painter, *calendar);
     if (LocalSocial* social = SocialOf(engine); SocialOpen(social)) DrawSocial(painter, *social);

@@ -44,6 +44,9 @@ class ServiceWindows {
     // Closes the topmost open window; true when there was one.
     static bool CloseTop(platform::Engine& engine);
 
+    // The line shown over the game while progress is not reaching the profile; empty otherwise.
+    static std::string SavingNotice(platform::Engine& engine);
+
     static void Draw(WidgetPainter& painter, platform::Engine& engine);
 
   private:

@@ -1,8 +1,6 @@
 #include "backends/sqlite_preference_store.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/file_size_limit.h"
 #include "backends/local_test_dir.h"
 #include "backends/sqlite_test_db.h"
 
@@ -23,10 +22,12 @@ namespace stunt::backends {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FileSizeLimit;
 using testing::TestDb;
 using testing::TestDir;
 
 std::string ReadBytes(const fs::path& path) {
+    if (fs::is_directory(path)) return "<a folder>";
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -282,6 +283,8 @@ std::vector<DamageCase> DamageCases() {
              WriteBytes(p, bytes);
          }},
         {"a short text file", [](const fs::path& p) { WriteBytes(p, "not a database\n"); }},
+        {"an empty file", [](const fs::path& p) { WriteBytes(p, ""); }},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
         {"another program's database",
          [](const fs::path& p) {
              MakeSqlite(p, "CREATE TABLE scores(name, points); INSERT INTO scores VALUES('a', 1);");
@@ -381,14 +384,6 @@ TEST_F(SqlitePreferenceStoreTest, JournalFilesOfADamagedDatabaseGoAsideWithIt) {
     EXPECT_EQ(shm, 1);
 }
 
-TEST_F(SqlitePreferenceStoreTest, AnEmptyFileIsTakenAsANewDatabase) {
-    fs::create_directories(db().parent_path());
-    WriteBytes(db(), "");
-    SqlitePreferenceStore store(db(), log_);
-    EXPECT_TRUE(store.IsOpen());
-    EXPECT_TRUE(Errors().empty());
-}
-
 TEST_F(SqlitePreferenceStoreTest, MalformedRowsAreSkippedAndTheRestIsKept) {
     MakeOurs(db(), 0);
     TestDb(db()).Exec(
@@ -437,33 +432,6 @@ TEST_F(SqlitePreferenceStoreTest, AnUnusableFolderKeepsValuesInMemoryLogsOnceAnd
     ASSERT_EQ(infos.size(), 1u);
     EXPECT_NE(infos[0].find("saving to"), std::string::npos);
 }
-
-// Makes the process unable to grow any file, as a full disk would (writes fail with EFBIG instead
-// of ENOSPC, which SQLite reports as a failed write just the same).
-class FileSizeLimit {
-  public:
-    FileSizeLimit() {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &saved_action_);
-        rlimit none = saved_;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FileSizeLimit() { Lift(); }
-    void Lift() {
-        if (lifted_) return;
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        sigaction(SIGXFSZ, &saved_action_, nullptr);
-        lifted_ = true;
-    }
-
-  private:
-    rlimit saved_ = {};
-    struct sigaction saved_action_ = {};
-    bool lifted_ = false;
-};
 
 TEST_F(SqlitePreferenceStoreTest, FailedCommitsKeepTheFrameDirtyUntilStorageTakesIt) {
     SqlitePreferenceStore store(db(), log_);

@@ -8,6 +8,7 @@
 #include "backends/local_ad_network.h"
 #include "backends/local_daily_reward_calendar.h"
 #include "backends/local_social.h"
+#include "backends/sqlite_preference_store.h"
 #include "desktop/ad_overlay.h"
 #include "desktop/service_windows.h"
 #include "desktop/texture_cache.h"
@@ -239,6 +240,19 @@ TEST(ServiceWindowLayout, RewardCellsFitTheWindowSideBySide) {
     EXPECT_EQ(ServiceWindows::DayCaption(0, {500, "cash"}), "Day 1\n500$");
     EXPECT_EQ(ServiceWindows::DayCaption(1, {0, "bus"}), "Day 2");
     EXPECT_EQ(ServiceWindows::DayCaption(3, {1, "reward_vehicle"}), "Day 4\nNew vehicle");
+}
+
+TEST_F(ServiceWindowsTest, ANoticeShowsWhileProgressCannotBeSaved) {
+    EXPECT_EQ(ServiceWindows::SavingNotice(engine()), "");  // the harness's store
+    const auto path = dir.path() / "preferences.db";
+    engine().SetPreferences(
+        std::make_unique<backends::SqlitePreferenceStore>(path, engine().log()));
+    EXPECT_EQ(ServiceWindows::SavingNotice(engine()), "");
+    // Made while the first still holds the profile, as a second game would be: it never saves.
+    auto second = std::make_unique<backends::SqlitePreferenceStore>(path, engine().log());
+    ASSERT_TRUE(second->WritingRefused());
+    engine().SetPreferences(std::move(second));
+    EXPECT_EQ(ServiceWindows::SavingNotice(engine()), "Progress cannot be saved");
 }
 
 }  // namespace
