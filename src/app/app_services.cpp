@@ -5,10 +5,14 @@
 #include <system_error>
 
 #include "app/analytics_tap.h"
+#include "backends/curl_web_downloader.h"
 #include "backends/desktop_url_opener.h"
+#include "backends/image_decoders.h"
+#include "backends/libzip_extractor.h"
 #include "backends/local_ad_network.h"
 #include "backends/local_analytics.h"
 #include "backends/local_daily_reward_calendar.h"
+#include "backends/local_file_system.h"
 #include "backends/local_notifications.h"
 #include "backends/local_social.h"
 #include "backends/settings_file.h"
@@ -19,20 +23,23 @@
 #include "platform/physics_world.h"
 
 namespace stunt::app {
+namespace {
 
-void InstallServices(platform::Engine& engine, const ServiceOptions& options) {
+// Saved progress and the local services' files, all under the data folder.
+void InstallStorage(platform::Engine& engine, const std::filesystem::path& dir) {
     platform::Log& log = engine.log();
-    backends::LocalAdNetwork::AddDefaultSettings(engine.settings());
-    if (!options.settings_file.empty())
-        backends::LoadSettingsFile(options.settings_file, engine.settings(), log);
-
-    const std::filesystem::path& dir = options.data_directory;
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     if (error) log.Error("Cannot create the data folder " + dir.string() + ": " + error.message());
     engine.SetPreferences(
         std::make_unique<backends::SqlitePreferenceStore>(dir / "preferences.db", log));
+    engine.Set<platform::FileSystem>(std::make_unique<backends::LocalFileSystem>(dir, log));
+}
 
+// Analytics, social, notifications: the platform services that report on their own.
+void InstallReporting(platform::Engine& engine, const ServiceOptions& options) {
+    platform::Log& log = engine.log();
+    const std::filesystem::path& dir = options.data_directory;
     backends::LocalAnalytics::Settings analytics_settings;
     analytics_settings.data_directory = dir;
     auto analytics =
@@ -56,19 +63,39 @@ void InstallServices(platform::Engine& engine, const ServiceOptions& options) {
     engine.AddEndOfFrameHook([&engine, &notifications] {
         if (engine.Get<platform::Notifications>() == &notifications) notifications.EndFrame();
     });
+}
 
+// The outside world: the web (pack downloads and the addresses the game opens), archives and
+// pictures from it.
+void InstallWeb(platform::Engine& engine, const ServiceOptions& options) {
+    platform::Log& log = engine.log();
+    engine.Set<platform::WebDownloader>(
+        std::make_unique<backends::CurlWebDownloader>(engine.mainThread(), log));
+    engine.Set<platform::ZipExtractor>(std::make_unique<backends::LibzipExtractor>(log));
+    engine.Set<platform::ImageDecoder>(std::make_unique<backends::ImageDecoders>(log));
+    if (options.for_automation) {
+        engine.SetUrlOpener(std::make_unique<platform::RecordingUrlOpener>());
+    } else {
+        engine.SetUrlOpener(std::make_unique<backends::DesktopUrlOpener>(log));
+    }
+}
+
+}  // namespace
+
+void InstallServices(platform::Engine& engine, const ServiceOptions& options) {
+    backends::LocalAdNetwork::AddDefaultSettings(engine.settings());
+    if (!options.settings_file.empty())
+        backends::LoadSettingsFile(options.settings_file, engine.settings(), engine.log());
+
+    InstallStorage(engine, options.data_directory);
+    InstallReporting(engine, options);
     backends::LocalAdNetwork& ads = backends::LocalAdNetwork::Install(engine);
     if (options.seed) {
         ads.SetRandomSeed(*options.seed);
         platform::GameRandom::Of(engine).Seed(*options.seed);
     }
     backends::LocalDailyRewardCalendar::Install(engine);
-
-    if (options.for_automation) {
-        engine.SetUrlOpener(std::make_unique<platform::RecordingUrlOpener>());
-    } else {
-        engine.SetUrlOpener(std::make_unique<backends::DesktopUrlOpener>(log));
-    }
+    InstallWeb(engine, options);
     platform::PhysicsWorld::Ensure(engine);
 }
 

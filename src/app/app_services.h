@@ -22,9 +22,12 @@ struct ServiceOptions {
     bool for_automation = false;
 };
 
-// Installs the services the game runs with: settings (defaults, then the file), the SQLite
-// preference store, local analytics, social, notifications, daily rewards and ad network, the
-// address opener and the physics world. Failures are logged; play goes on with what works.
+// The composition root: installs every service the game runs with, the same for each
+// subcommand: settings (defaults, then the file), the SQLite preference store and the data
+// folder's file system, local analytics, social, notifications, ad network and daily rewards,
+// the web downloader, the zip extractor, the picture decoders, the address opener and the
+// physics world (the device and the log are the engine's own). Failures are logged; play goes
+// on with what works.
 void InstallServices(platform::Engine& engine, const ServiceOptions& options);
 
 // --data-dir (default: the user's data folder) and --settings, shared by the subcommands.

@@ -7,8 +7,6 @@
 #include <string>
 
 #include "app/app_services.h"
-#include "backends/settings_file.h"
-#include "backends/sqlite_preference_store.h"
 #include "platform/engine.h"
 #include "platform/widgets.h"
 
@@ -109,10 +107,10 @@ int RunDemo(const DemoOptions& options) {
     Engine engine;
     Engine::SetCurrent(&engine);
     engine.log().SetSink([](const LogLine& line) { std::printf("%s\n", line.text.c_str()); });
-    if (!settings_file.empty())
-        backends::LoadSettingsFile(settings_file, engine.settings(), engine.log());
-    engine.SetPreferences(std::make_unique<backends::SqlitePreferenceStore>(
-        std::filesystem::path(data_dir) / "preferences.db", engine.log()));
+    ServiceOptions services;
+    services.data_directory = data_dir;
+    services.settings_file = settings_file;
+    InstallServices(engine, services);
     int run = engine.preferences().GetInt("DemoRuns") + 1;
     engine.preferences().SetInt("DemoRuns", run);
     std::printf("demo run %d (saved progress in %s)\n", run, data_dir.c_str());

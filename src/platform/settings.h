@@ -14,6 +14,9 @@ namespace stunt::platform {
 class Settings {
   public:
     void Set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }
+    void Erase(std::string_view key) {
+        if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+    }
     bool Has(std::string_view key) const { return values_.find(key) != values_.end(); }
     std::optional<std::string> Find(std::string_view key) const;
 

@@ -39,10 +39,13 @@ void CPPluginInitializer::OnCreate() {
             "Cross-promotion is off: the application identifier is not a plain name");
         return;
     }
-    if (!HasServices()) {
+    std::optional<std::string> server;
+    if (!HasServices() ||
+        !(server = PromoAddresses::ServerBase(engine().settings(), engine().log()))) {
         bundleID.clear();
         return;
     }
+    server_base_ = std::move(*server);
     updateManager = GetComponent<UpdateManager>();
     if (instance) {
         // The scene was entered again; the first downloader keeps the pack to itself.
@@ -79,8 +82,7 @@ void CPPluginInitializer::InitiaLizeDirectories() {
     if (!files || bundleID.empty()) return;
     files->CreateDirectories(PackFolder());
     downloadDirectoryPath = (files->Root() / PackFolder()).string() + "/";
-    fileToDownLoadPath =
-        PromoAddresses::ServerBase(engine().settings(), engine().log()) + bundleID + ".zip";
+    fileToDownLoadPath = server_base_ + bundleID + ".zip";
     downloadedFilePath = downloadDirectoryPath + bundleID + ".zip";
 }
 

@@ -42,6 +42,8 @@ class CPPluginInitializer : public platform::Component {
 
   private:
     bool HasServices();
+
+    std::string server_base_;  // checked once, at creation
 };
 
 }  // namespace stunt::game

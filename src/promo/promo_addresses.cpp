@@ -23,14 +23,23 @@ std::string Checked(const platform::Settings& settings, platform::Log& log, std:
 
 }  // namespace
 
-std::string PromoAddresses::ServerBase(const platform::Settings& settings, platform::Log& log) {
-    return Checked(
-        settings, log, kServerKey, kDefaultServer,
-        [](std::string_view url) {
-            return platform::IsWebAddress(url) && url.ends_with('/') &&
-                   url.find_first_of("?#") == std::string_view::npos;
-        },
-        "an http(s) address ending in \"/\" without query");
+std::optional<std::string> PromoAddresses::ServerBase(const platform::Settings& settings,
+                                                      platform::Log& log) {
+    std::optional<std::string> value = settings.Find(kServerKey);
+    if (!value) {
+        log.Info(fmt::format("Cross-promotion is off: no {} in the settings", kServerKey));
+        return std::nullopt;
+    }
+    const std::string_view url = *value;
+    if (platform::IsWebAddress(url) && url.ends_with('/') &&
+        url.find_first_of("?#") == std::string_view::npos) {
+        return value;
+    }
+    log.Error(
+        fmt::format("Setting {} must be an http(s) address ending in \"/\" without query; the "
+                    "cross-promotion is off",
+                    kServerKey));
+    return std::nullopt;
 }
 
 std::string PromoAddresses::StorePage(const platform::Settings& settings, platform::Log& log) {

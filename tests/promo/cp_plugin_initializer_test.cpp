@@ -150,25 +150,36 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedPack{"NotAnArchive", {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-TEST(CPPluginInitializer, ServerAddressComesFromSettingsAndBadOnesFallBack) {
+TEST(CPPluginInitializer, ServerAddressComesFromSettingsAndWithoutAGoodOneNothingIsFetched) {
     struct Case {
-        const char* setting;
+        const char* setting;  // nullptr: none in the settings
         bool accepted;
     };
     for (const Case& c :
          {Case{"http://127.0.0.1:8080/packs/", true}, Case{"https://cdn.example.org/", true},
-          Case{"ftp://cdn.example.org/", false}, Case{"https://cdn.example.org/packs", false},
+          Case{nullptr, false}, Case{"ftp://cdn.example.org/", false},
+          Case{"https://cdn.example.org/packs", false},
           Case{"https://cdn.example.org/p?x=/", false}, Case{"https:///", false}}) {
-        SCOPED_TRACE(c.setting);
+        SCOPED_TRACE(c.setting ? c.setting : "(none)");
         PromoFixture promo;
-        promo.engine().settings().Set(std::string(PromoAddresses::kServerKey), c.setting);
+        promo.engine().settings().Erase(std::string(PromoAddresses::kServerKey));
+        if (c.setting)
+            promo.engine().settings().Set(std::string(PromoAddresses::kServerKey), c.setting);
         CPPluginInitializer& downloader =
             *promo.AddDownloader().GetComponent<CPPluginInitializer>();
-        std::string expected =
-            c.accepted ? std::string(c.setting) + kGameId + ".zip" : promo.PackUrl();
-        EXPECT_EQ(downloader.fileToDownLoadPath, expected);
-        EXPECT_EQ(promo.LoggedErrorStartingWith("Setting promo.server_url"), !c.accepted);
         promo.f.Step(1);
+        EXPECT_EQ(promo.LoggedErrorStartingWith("Setting promo.server_url"),
+                  c.setting && !c.accepted);
+        if (!c.accepted) {
+            EXPECT_TRUE(promo.web->requests.empty());
+            EXPECT_FALSE(CPPluginInitializer::instance);
+            EXPECT_EQ(c.setting == nullptr,
+                      promo.engine().log().Contains(
+                          "Cross-promotion is off: no promo.server_url in the settings"));
+            continue;
+        }
+        const std::string expected = std::string(c.setting) + kGameId + ".zip";
+        EXPECT_EQ(downloader.fileToDownLoadPath, expected);
         ASSERT_EQ(promo.web->requests.size(), 1u);
         EXPECT_EQ(promo.web->requests[0].url, expected);
     }

@@ -29,6 +29,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 inline constexpr const char* kGameId = "com.studio.stuntdriver";
+// The pack server every fixture is configured with (the game itself has none built in).
+inline constexpr const char* kServer = "https://promo.example.com/cp/";
 
 // What the fake server answers for one address; an empty error is a success with `body`.
 struct FakeResponse {
@@ -136,6 +138,7 @@ class PromoFixture {
         e.Set<platform::ZipExtractor>(std::make_unique<backends::LibzipExtractor>(e.log()));
         AddImageDecoder(e);
         e.device().SetApplicationIdentifier(kGameId);
+        e.settings().Set(std::string(PromoAddresses::kServerKey), kServer);
         e.device().PinClock(LocalNoon(2027, 3, 12));
     }
 
@@ -144,9 +147,7 @@ class PromoFixture {
     fs::path root() const { return dir.path() / "data"; }
     fs::path pack() const { return root() / "CP Plugin"; }
     fs::path archive() const { return pack() / (std::string(kGameId) + ".zip"); }
-    std::string PackUrl() const {
-        return std::string(PromoAddresses::kDefaultServer) + kGameId + ".zip";
-    }
+    std::string PackUrl() const { return std::string(kServer) + kGameId + ".zip"; }
     void SetToday(int month, int day) { engine().device().PinClock(LocalNoon(2027, month, day)); }
 
     std::string Zip(const std::vector<std::pair<std::string, std::string>>& entries) {
