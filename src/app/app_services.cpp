@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "app/analytics_tap.h"
+#include "app/command_line.h"
 #include "backends/curl_web_downloader.h"
 #include "backends/desktop_url_opener.h"
 #include "backends/image_decoders.h"
@@ -17,6 +18,7 @@
 #include "backends/local_social.h"
 #include "backends/settings_file.h"
 #include "backends/sqlite_preference_store.h"
+#include "content/game_identity.h"
 #include "platform/data_directory.h"
 #include "platform/engine.h"
 #include "platform/game_random.h"
@@ -100,9 +102,20 @@ void InstallServices(platform::Engine& engine, const ServiceOptions& options) {
 }
 
 void AddServiceOptions(CLI::App& cli, std::string& data_dir, std::string& settings_file) {
-    if (data_dir.empty()) data_dir = platform::DefaultDataDirectory().string();
-    cli.add_option("--data-dir", data_dir, "Folder for the saved progress");
-    cli.add_option("--settings", settings_file, "Settings file (JSON) over the built-in defaults");
+    const std::string_view folder = content::GameFolder();
+    if (data_dir.empty()) data_dir = platform::DefaultDataDirectory(folder).string();
+    // The user's own settings, when there are any; a missing default file is no error.
+    const std::filesystem::path user_settings =
+        platform::DefaultConfigDirectory(folder) / "settings.json";
+    std::error_code ignored;
+    if (settings_file.empty() && std::filesystem::is_regular_file(user_settings, ignored))
+        settings_file = user_settings.string();
+    cli.add_option("--data-dir", data_dir, "Folder for the saved progress and the log")
+        ->type_name("FOLDER")
+        ->check(CLI::Validator(CheckDataFolder, ""));
+    cli.add_option("--settings", settings_file, "Settings file (JSON) over the built-in defaults")
+        ->type_name("FILE")
+        ->check(CLI::Validator(CheckReadableFile, ""));
 }
 
 }  // namespace stunt::app

@@ -30,7 +30,10 @@ struct ServiceOptions {
 // on with what works.
 void InstallServices(platform::Engine& engine, const ServiceOptions& options);
 
-// --data-dir (default: the user's data folder) and --settings, shared by the subcommands.
+// --data-dir (default: the game's folder in $XDG_DATA_HOME) and --settings (default: the
+// game's settings.json in $XDG_CONFIG_HOME when there is one), shared by the subcommands. A
+// data folder that cannot be made or written, or a settings file that cannot be read, is an
+// argument error.
 void AddServiceOptions(CLI::App& cli, std::string& data_dir, std::string& settings_file);
 
 }  // namespace stunt::app

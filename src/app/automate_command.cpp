@@ -7,6 +7,7 @@
 
 #include "app/app_services.h"
 #include "app/automation.h"
+#include "app/log_file.h"
 #include "content/build_list.h"
 #include "platform/engine.h"
 
@@ -22,8 +23,10 @@ void AddAutomateOptions(CLI::App& cli, AutomateOptions& options) {
 int RunAutomate(const AutomateOptions& options, std::istream& in, std::ostream& out) {
     platform::Engine engine;
     platform::Engine::SetCurrent(&engine);
-    // Standard output carries the protocol alone; the log is read with the "log" command.
-    if (!options.echo_log) engine.log().SetSink({});
+    // Standard output carries the protocol alone; the log is read with the "log" command, and
+    // kept in the data folder's log file, errors shown on standard error.
+    SendLogToFile(engine.log(), options.data_dir,
+                  options.echo_log ? LogEcho::Everything : LogEcho::Errors);
 
     ServiceOptions services;
     services.data_directory = options.data_dir;

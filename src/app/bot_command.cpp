@@ -15,6 +15,7 @@
 #include "app/app_services.h"
 #include "app/bot.h"
 #include "app/bot_script.h"
+#include "app/log_file.h"
 #include "content/build_list.h"
 #include "platform/engine.h"
 
@@ -99,7 +100,8 @@ void PrintSummary(std::ostream& out, const Tally& tally, double simulated, doubl
 // The game from its boot scene, with the same services as `stunt automate`, so that a replay of
 // the record meets the same game.
 void StartGame(platform::Engine& engine, const BotOptions& options, const fs::path& profile) {
-    engine.log().SetSink({});  // the table is the output
+    // The table is the output; errors go to standard error, everything to the profile's log.
+    SendLogToFile(engine.log(), profile, options.verbose ? LogEcho::Everything : LogEcho::Errors);
     ServiceOptions services;
     services.data_directory = profile;
     services.settings_file = options.settings_file;

@@ -21,6 +21,7 @@ struct BotOptions {
     std::string settings_file;
     std::uint32_t seed = 1;  // the ad network's draws; a replay needs the same
     std::string record;      // the automation script of the run; empty for none
+    bool verbose = false;    // routine log lines on standard error too
 };
 
 inline constexpr int kBotIncomplete = 1;

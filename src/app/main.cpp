@@ -1,19 +1,23 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
 
-#include "app/app_services.h"
 #include "app/automate_command.h"
 #include "app/bot_command.h"
+#include "app/command_line.h"
 #include "app/demo.h"
+#include "app/window_program.h"
 #include "content/content_check.h"
 #include "content/content_paths.h"
 #include "content/game_identity.h"
-#include "desktop/play_command.h"
 
 int main(int argc, char** argv) {
     using namespace stunt::app;
-    CLI::App cli{std::string(stunt::content::GameName())};
+    CLI::App cli{std::string(stunt::content::GameName()), "stunt"};
+    cli.set_version_flag("--version", std::string(stunt::content::GameName()) + " " +
+                                          std::string(stunt::content::GameVersion()));
+    bool verbose = false;
     // Without a subcommand the demo runs, as it always has.
     DemoOptions demo;
     AddDemoOptions(cli, demo);
@@ -26,35 +30,31 @@ int main(int argc, char** argv) {
     AddAutomateOptions(*automate_command, automate);
     CLI::App* check_command = cli.add_subcommand(
         "check-content", "Check every scene's content files; exit 1 on a problem");
-    stunt::desktop::PlayOptions play;
-    CLI::App* play_command = cli.add_subcommand("play", "Play in a window");
-    AddServiceOptions(*play_command, play.data_dir, play.settings_file);
-    stunt::desktop::AddPlayOptions(*play_command, play);
+    // The window lives in its own program, so that the headless commands never load the
+    // window's libraries; its arguments, --help among them, are its own.
+    CLI::App* play_command =
+        cli.add_subcommand("play", "Play in a window (stunt play --help for its options)");
+    play_command->prefix_command();
+    play_command->set_help_flag();
     BotOptions bot;
     CLI::App* bot_command = cli.add_subcommand(
         "bot", "Play levels headless through the menus; one line per level, exit 1 on a failure");
     AddBotOptions(*bot_command, bot);
+    for (CLI::App* command : {&cli, demo_command, automate_command, check_command, bot_command})
+        AddVerboseFlag(*command, verbose);
     cli.require_subcommand(0, 1);
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // Help asked for is a success; every other argument error is a usage error.
-        return cli.exit(e) == 0 ? 0 : kBadArguments;
-    }
+    if (int status = ParseCommandLine(cli, argc, argv); status != kCommandLineParsed) return status;
 
+    if (play_command->parsed()) return RunWindowProgram(play_command->remaining(), verbose);
     if (automate_command->parsed()) {
         std::ios::sync_with_stdio(false);
+        automate.echo_log = automate.echo_log || verbose;
         return RunAutomate(automate, std::cin, std::cout);
     }
-    if (play_command->parsed()) {
-        return stunt::desktop::RunPlay(play, [](stunt::platform::Engine& engine, const auto& o) {
-            ServiceOptions services;
-            services.data_directory = o.data_dir;
-            services.settings_file = o.settings_file;
-            InstallServices(engine, services);
-        });
+    if (bot_command->parsed()) {
+        bot.verbose = verbose;
+        return RunBot(bot, std::cout, std::cerr);
     }
-    if (bot_command->parsed()) return RunBot(bot, std::cout, std::cerr);
     if (check_command->parsed()) {
         const auto problems = stunt::content::CheckContent(stunt::content::ContentDirectory());
         for (const auto& problem : problems)

@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <system_error>
 
 #include "content/build_list.h"
 #include "desktop/menu_autopilot.h"
@@ -31,7 +33,31 @@ bool TakeScreenshotWhenDue(const PlaySession& session, const PlayOptions& option
     return false;
 }
 
+bool ParseSide(std::string_view text, int low, int high, int& value) {
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
+    if (parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
 }  // namespace
+
+bool ParseWindowSize(std::string_view text, int& width, int& height) {
+    int w = 0, h = 0;
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) {
+        if (!ParseSide(text, 320, 7680, w)) return false;
+        h = w * 9 / 16;
+    } else if (!ParseSide(text.substr(0, x), 320, 7680, w) ||
+               !ParseSide(text.substr(x + 1), 180, 4320, h)) {
+        return false;
+    }
+    width = w;
+    height = h;
+    return true;
+}
 
 void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
     cli.add_flag("--fullscreen", options.fullscreen, "Fill the screen");
@@ -46,9 +72,21 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
     cli.add_option("--screenshot-at", options.screenshot,
                    "After SECONDS of game time save the window as a PNG FILE and exit")
         ->type_name("SECONDS FILE");
-    cli.add_option("--size", options.width, "Window width in pixels (16:9)")
-        ->check(CLI::Range(320, 7680))
-        ->each([&options](const std::string&) { options.height = options.width * 9 / 16; });
+    cli.add_option_function<std::string>(
+           "--size",
+           [&options](const std::string& text) {
+               ParseWindowSize(text, options.width, options.height);
+           },
+           "Window size in pixels, WIDTHxHEIGHT (a width alone: 16:9)")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                int width = 0, height = 0;
+                return ParseWindowSize(text, width, height)
+                           ? std::string()
+                           : "give WIDTHxHEIGHT from 320x180 to 7680x4320, not " + text;
+            },
+            ""));
 }
 
 int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
@@ -56,6 +94,12 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
     if (screenshot && !(options.screenshot.first >= 0 && options.screenshot.first <= 3600)) {
         std::fprintf(stderr, "--screenshot-at: SECONDS must be from 0 to 3600\n");
         return 2;
+    }
+    std::string error;
+    // Before anything is loaded: without a display the game would run on unseen.
+    if (!Window::DisplayReachable(error)) {
+        std::fprintf(stderr, "stunt play: %s\n", error.c_str());
+        return 1;
     }
     platform::Engine engine;
     platform::Engine::SetCurrent(&engine);
@@ -72,7 +116,6 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
         session_options.drawFromSeconds =
             std::max(0.0, options.screenshot.first - kScreenshotDrawnSeconds);
     }
-    std::string error;
     int status = 0;
     {
         std::unique_ptr<PlaySession> session = PlaySession::Open(engine, session_options, error);

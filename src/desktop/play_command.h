@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace CLI {
@@ -26,6 +27,10 @@ struct PlayOptions {
     int height = 720;
 };
 
+// "WIDTHxHEIGHT" (or a width alone, for 16:9), each from 320x180 to 7680x4320; false, with the
+// outputs unchanged, for anything else.
+bool ParseWindowSize(std::string_view text, int& width, int& height);
+
 // The window's own options of `stunt play` (the service options are the app's).
 void AddPlayOptions(CLI::App& cli, PlayOptions& options);
 
@@ -33,7 +38,8 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options);
 // layer does not depend on the app).
 using ServiceInstaller = std::function<void(platform::Engine&, const PlayOptions&)>;
 
-// `stunt play`: the authored game in a window until it is closed. Exit status 0; 1 when no
+// `stunt play`: the authored game in a window until it is closed. Exit status 0; 1 at once
+// when there is no display (SDL's stand-in drivers count only when asked for by name), 1 when no
 // window could be opened, the autopilot could not go on or the screenshot was not written.
 int RunPlay(const PlayOptions& options, const ServiceInstaller& install);
 

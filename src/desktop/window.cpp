@@ -61,6 +61,29 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     return w;
 }
 
+bool Window::DisplayReachable(std::string& error) {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const bool explicit_driver = asked && *asked;
+    // Asked first: SDL's probing of the display servers prints its own complaints.
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (!explicit_driver && !(x11 && *x11) && !(wayland && *wayland)) {
+        error = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return false;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if ((driver == "offscreen" || driver == "dummy") && !explicit_driver) {
+        error = "no display: SDL found only its " + driver + " stand-in";
+        return false;
+    }
+    return true;
+}
+
 Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);

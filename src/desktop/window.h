@@ -22,6 +22,10 @@ class Window {
   public:
     // Null on failure, with the reason in `error`.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    // False, with the reason, when no display can be reached. SDL's stand-in drivers (offscreen,
+    // dummy) count only when SDL_VIDEODRIVER asks for one: a player without a display would
+    // otherwise get a game that runs unseen.
+    static bool DisplayReachable(std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
 
@@ -29,24 +30,58 @@ ScratchDir::~ScratchDir() {
     fs::remove_all(path_, ec);
 }
 
+namespace {
+
+// This process's environment with the user's folders moved into `dir` and `overrides` applied.
+std::vector<std::string> ChildEnvironment(const ScratchDir& dir,
+                                          const std::vector<std::string>& overrides) {
+    const fs::path home = dir.path() / "home";
+    std::vector<std::string> changes = {"HOME=" + home.string(),
+                                        "XDG_DATA_HOME=" + (home / ".local/share").string(),
+                                        "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                        "XDG_CACHE_HOME=" + (home / ".cache").string()};
+    changes.insert(changes.end(), overrides.begin(), overrides.end());
+    std::vector<std::string> result;
+    for (char** variable = environ; *variable; ++variable)
+        result.emplace_back(*variable);
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('=') + 1);
+        std::erase_if(result, [&](const std::string& v) { return v.rfind(name, 0) == 0; });
+        result.push_back(change);
+    }
+    return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words) {
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
 ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& args,
-                      const std::string& input, const ScratchDir& dir) {
+                      const std::string& input, const ScratchDir& dir,
+                      const std::vector<std::string>& environment) {
     const fs::path in = dir.path() / "program.stdin";
     const fs::path out = dir.path() / "program.stdout";
+    const fs::path err = dir.path() / "program.stderr";
     std::ofstream(in, std::ios::binary) << input;
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<std::string> words = args;
     words.insert(words.begin(), program.string());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = Pointers(words);
+    std::vector<std::string> variables = ChildEnvironment(dir, environment);
+    std::vector<char*> envp = Pointers(variables);
     pid_t pid = 0;
     ProgramRun run;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ) == 0) {
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -54,6 +89,9 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     posix_spawn_file_actions_destroy(&files);
     std::ifstream answers(out, std::ios::binary);
     run.output.assign(std::istreambuf_iterator<char>(answers), std::istreambuf_iterator<char>());
+    std::ifstream errors(err, std::ios::binary);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    std::cerr << run.errors;
     return run;
 }
 
