@@ -21,8 +21,8 @@ using stunt::fuzz::FuzzCheck;
 namespace {
 
 // A fixed clock, so that a run of an input is the same every time.
-std::chrono::system_clock::time_point FixedNow() {
-    return std::chrono::system_clock::time_point(std::chrono::seconds(1700000000));
+stunt::platform::WallTime FixedNow() {
+    return stunt::platform::WallTime(std::chrono::seconds(1700000000));
 }
 
 bool SameAchievements(const std::vector<LocalSocial::AchievementEntry>& a,

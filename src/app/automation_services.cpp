@@ -92,7 +92,7 @@ std::optional<Date> ParseDate(std::string_view text) {
     for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
         if (text[i] < '0' || text[i] > '9') return std::nullopt;
     }
-    auto year = ParseInteger(text.substr(0, 4), 1970, 9999);
+    auto year = ParseInteger(text.substr(0, 4), platform::kFirstYear, platform::kLastYear);
     auto month = ParseInteger(text.substr(5, 2), 1, 12);
     auto day = ParseInteger(text.substr(8, 2), 1, 31);
     if (!year || !month || !day) return std::nullopt;
@@ -242,12 +242,16 @@ Automation::Reply Automation::Device(const CommandArgs& args) {
     }
     if (verb == "date") {
         auto date = ParseDate(value);
-        if (!date) return Fail("device date: expected a real date as YYYY-MM-DD");
+        if (!date) {
+            return Fail(fmt::format(
+                "device date: expected a real date as YYYY-MM-DD, from {:04}-01-01 to {}-12-31",
+                platform::kFirstYear, platform::kLastYear));
+        }
         // The clock keeps running, shifted so that today reads as the given day at the same
         // local time of day; mktime settles daylight saving.
         device.UnpinClock();
         device.SetClockOffset(std::chrono::seconds(0));
-        const auto now = std::chrono::system_clock::now();
+        const platform::WallTime now = platform::Device::SystemNow();
         const platform::LocalDateTime local = platform::Device::ToLocal(now);
         std::tm wanted{};
         wanted.tm_year = date->year - 1900;
@@ -257,10 +261,12 @@ Automation::Reply Automation::Device(const CommandArgs& args) {
         wanted.tm_min = local.minute;
         wanted.tm_sec = local.second;
         wanted.tm_isdst = -1;
+        wanted.tm_wday = -1;  // set by a successful mktime, even one whose answer is -1
         const std::time_t target = std::mktime(&wanted);
-        if (target == static_cast<std::time_t>(-1)) return Fail("device date: not a local time");
-        const auto offset = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::from_time_t(target) - now);
+        if (wanted.tm_wday < 0) return Fail("device date: not a local time");
+        // Whole seconds and milliseconds: any date from year 1 to 9999 fits without overflow.
+        const platform::WallTime wanted_time{std::chrono::seconds(target)};
+        const auto offset = std::chrono::duration_cast<std::chrono::seconds>(wanted_time - now);
         device.SetClockOffset(offset);
         const platform::LocalDateTime shown = device.LocalNow();
         reply["date"] = fmt::format("{:04}-{:02}-{:02}", shown.year, shown.month, shown.day);

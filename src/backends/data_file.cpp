@@ -232,4 +232,21 @@ bool FromUnixMillis(const nlohmann::json& value, std::chrono::system_clock::time
     return true;
 }
 
+std::int64_t ToUnixMillis(platform::WallTime t) {
+    return t.time_since_epoch().count();
+}
+
+bool FromUnixMillis(const nlohmann::json& value, platform::WallTime& out) {
+    constexpr auto kMaxMillis =
+        static_cast<std::uint64_t>(platform::kLastWallTime.time_since_epoch().count());
+    // Every time in range fits a signed count; a larger unsigned one is out of range anyway.
+    if (!value.is_number_integer() || value.is_number_unsigned()) {
+        if (!value.is_number_unsigned() || value.get<std::uint64_t>() > kMaxMillis) return false;
+    }
+    const platform::WallTime t{std::chrono::milliseconds(value.get<std::int64_t>())};
+    if (!platform::InDateRange(t)) return false;
+    out = t;
+    return true;
+}
+
 }  // namespace stunt::backends

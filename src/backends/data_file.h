@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/log.h"
+#include "platform/wall_time.h"
 
 // Files the local services keep in the data directory. Nothing here throws; failures come back
 // as false with a reason.
@@ -51,5 +52,8 @@ std::string PlainFileName(std::string_view name, std::string_view fallback,
 std::int64_t ToUnixMillis(std::chrono::system_clock::time_point t);
 // False unless value is an integer whose time the clock can hold.
 bool FromUnixMillis(const nlohmann::json& value, std::chrono::system_clock::time_point& out);
+// The same for a date the game handles: false outside 0001-01-01 to 9999-12-31.
+std::int64_t ToUnixMillis(platform::WallTime t);
+bool FromUnixMillis(const nlohmann::json& value, platform::WallTime& out);
 
 }  // namespace stunt::backends

@@ -30,6 +30,10 @@ constexpr std::array<BuiltIn, LocalDailyRewardCalendar::kDays> kBuiltIn{{
     {1, "reward_vehicle"},
 }};
 
+// The day numbers of 0001-01-01 and 9999-12-31 (days since 1970-01-01).
+constexpr std::int64_t kFirstDay = -719162;
+constexpr std::int64_t kLastDay = 2932896;
+
 std::optional<int> ParseAmount(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
@@ -116,13 +120,13 @@ std::optional<std::int32_t> LocalDailyRewardCalendar::DayNumber(
     const platform::LocalDateTime& local) {
     using namespace std::chrono;
     if (local.month < 1 || local.month > 12 || local.day < 1 || local.day > 31 ||
-        local.year < -30000 || local.year > 30000) {
+        local.year < platform::kFirstYear || local.year > platform::kLastYear) {
         return std::nullopt;
     }
     const year_month_day date{year{local.year}, month{static_cast<unsigned>(local.month)},
                               day{static_cast<unsigned>(local.day)}};
     if (!date.ok()) return std::nullopt;
-    // About +-11 million days: well inside an int.
+    // From about -719 thousand to 2.9 million: well inside an int.
     return static_cast<std::int32_t>(sys_days{date}.time_since_epoch().count());
 }
 
@@ -139,6 +143,12 @@ LocalDailyRewardCalendar::State LocalDailyRewardCalendar::Evaluate() const {
     // 64-bit, so that any stored value compares without overflow.
     const std::int64_t last = store.GetInt(kLastClaimDayKey);
     const std::int32_t last_day = store.GetInt(kLastRewardDayKey);
+    if (last < kFirstDay || last > kLastDay) {
+        // A claim dated outside the calendar would hold every later claim back: start over.
+        s.out_of_range = true;
+        s.due = true;
+        return s;
+    }
     const bool known = last_day >= 1 && last_day <= count;
     s.damaged = !known;
     const int after_last = known ? last_day % count : 0;  // the entry after the last claimed
@@ -160,6 +170,10 @@ void LocalDailyRewardCalendar::ShowAtStartup() {
     const State s = Evaluate();
     if (s.damaged)
         log_.Error("Daily reward: the stored reward day is not on the list; starting over");
+    if (s.out_of_range)
+        log_.Error(
+            "Daily reward: the stored claim day is not a date from 0001-01-01 to 9999-12-31; "
+            "starting over");
     if (!s.today) log_.Error("Daily reward: the device's date is not a calendar date");
     window_active_ = s.due;
     TellWindow();

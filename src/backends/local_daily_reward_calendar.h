@@ -56,7 +56,8 @@ class LocalDailyRewardCalendar : public platform::DailyRewardCalendar {
     void SetClaimHandler(ClaimHandler handler) override { on_claim_ = std::move(handler); }
     void SetWindowHandler(WindowHandler handler) override { on_window_ = std::move(handler); }
 
-    // Today's local calendar day as days since 1970-01-01; empty for an impossible date.
+    // Today's local calendar day as days since 1970-01-01; empty for an impossible date or one
+    // outside 0001-01-01 to 9999-12-31.
     static std::optional<std::int32_t> DayNumber(const platform::LocalDateTime& local);
 
   private:
@@ -64,7 +65,8 @@ class LocalDailyRewardCalendar : public platform::DailyRewardCalendar {
         bool due = false;
         int index = 0;  // entry of the next claim, from 0
         std::optional<std::int32_t> today;
-        bool damaged = false;  // the stored record made no sense and was ignored
+        bool damaged = false;       // the stored record made no sense and was ignored
+        bool out_of_range = false;  // the stored claim day is no date the calendar has
     };
 
     State Evaluate() const;

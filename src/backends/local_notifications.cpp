@@ -13,8 +13,6 @@
 namespace stunt::backends {
 namespace {
 
-using TimePoint = std::chrono::system_clock::time_point;
-
 constexpr int kFormatVersion = 1;
 
 // Colours are kept as fractions from 0 to 1; NaN has no sensible place to go.
@@ -124,6 +122,12 @@ std::uint64_t LocalNotifications::Schedule(platform::LocalNotification notificat
                                notification.title));
         return 0;
     }
+    if (!platform::InDateRange(notification.fire_time)) {
+        log_.Error(fmt::format(
+            "Notifications: \"{}\" not scheduled: its time is outside the years {} to {}",
+            notification.title, platform::kFirstYear, platform::kLastYear));
+        return 0;
+    }
     if (next_id_ == std::numeric_limits<std::uint64_t>::max()) {
         log_.Error("Notifications: no ids left; not scheduled");
         return 0;
@@ -135,7 +139,7 @@ std::uint64_t LocalNotifications::Schedule(platform::LocalNotification notificat
     return id;
 }
 
-std::vector<platform::ScheduledNotification> LocalNotifications::Due(TimePoint now) const {
+std::vector<platform::ScheduledNotification> LocalNotifications::Due(platform::WallTime now) const {
     std::vector<platform::ScheduledNotification> due;
     for (const auto& entry : scheduled_) {
         if (entry.notification.fire_time <= now) due.push_back(entry);

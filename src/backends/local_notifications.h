@@ -27,8 +27,7 @@ class LocalNotifications : public platform::Notifications {
     LocalNotifications& operator=(const LocalNotifications&) = delete;
 
     std::uint64_t Schedule(platform::LocalNotification notification) override;
-    std::vector<platform::ScheduledNotification> Due(
-        std::chrono::system_clock::time_point now) const override;
+    std::vector<platform::ScheduledNotification> Due(platform::WallTime now) const override;
     bool MarkShown(std::uint64_t id) override;
     // Retries a write that failed earlier.
     void EndFrame() override;

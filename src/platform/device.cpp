@@ -15,17 +15,23 @@ Device::Device() {
     }
 }
 
-std::chrono::system_clock::time_point Device::Now() const {
+WallTime Device::SystemNow() {
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now());
+}
+
+WallTime Device::Now() const {
     if (pinned_) return *pinned_;
-    return std::chrono::system_clock::now() + offset_;
+    return SystemNow() + offset_;
 }
 
 LocalDateTime Device::LocalNow() const {
     return ToLocal(Now());
 }
 
-LocalDateTime Device::ToLocal(std::chrono::system_clock::time_point when) {
-    std::time_t t = std::chrono::system_clock::to_time_t(when);
+LocalDateTime Device::ToLocal(WallTime when) {
+    // Whole seconds, rounded down: a moment before 1970 stays on its own second.
+    const std::time_t t = std::chrono::floor<std::chrono::seconds>(when).time_since_epoch().count();
     std::tm tm{};
     localtime_r(&t, &tm);
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/wall_time.h"
+
 namespace stunt::platform {
 
 enum class NetworkReachability { NotReachable, ViaCarrierData, ViaLocalArea };
@@ -33,10 +35,11 @@ class Device {
     void SetReachability(NetworkReachability r) { reachability_ = r; }
 
     // The wall clock: the system's, shifted by an offset, or pinned to a fixed moment.
-    std::chrono::system_clock::time_point Now() const;
+    WallTime Now() const;
     LocalDateTime LocalNow() const;
-    static LocalDateTime ToLocal(std::chrono::system_clock::time_point when);
-    void PinClock(std::chrono::system_clock::time_point when) { pinned_ = when; }
+    static WallTime SystemNow();
+    static LocalDateTime ToLocal(WallTime when);
+    void PinClock(WallTime when) { pinned_ = when; }
     void UnpinClock() { pinned_.reset(); }
     void SetClockOffset(std::chrono::seconds offset) { offset_ = offset; }
 
@@ -44,7 +47,7 @@ class Device {
     int system_memory_mb_ = 4096;
     std::string application_identifier_ = "com.studio.stuntdriver";
     NetworkReachability reachability_ = NetworkReachability::ViaLocalArea;
-    std::optional<std::chrono::system_clock::time_point> pinned_;
+    std::optional<WallTime> pinned_;
     std::chrono::seconds offset_{0};
 };
 

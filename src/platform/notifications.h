@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/wall_time.h"
+
 namespace stunt::platform {
 
 struct NotificationColour {
@@ -21,7 +23,7 @@ struct LocalNotification {
     std::string small_icon;
     std::string large_icon;
     NotificationColour colour;
-    std::chrono::system_clock::time_point fire_time;
+    WallTime fire_time;
 };
 
 struct ScheduledNotification {
@@ -38,8 +40,7 @@ class Notifications {
     // Returns the new notification's id, or 0 when it was not accepted (the reason is logged).
     virtual std::uint64_t Schedule(LocalNotification notification) = 0;
     // Scheduled, not yet shown, with a fire time at or before now; earliest first.
-    virtual std::vector<ScheduledNotification> Due(
-        std::chrono::system_clock::time_point now) const = 0;
+    virtual std::vector<ScheduledNotification> Due(WallTime now) const = 0;
     // Removes it from the schedule; false for an unknown id.
     virtual bool MarkShown(std::uint64_t id) = 0;
     // Called by the engine at the end of every frame.

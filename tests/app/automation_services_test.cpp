@@ -1,16 +1,23 @@
 // The automation commands that reach the vehicle and the local ad network.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <string>
 
 #include "app/automation.h"
 #include "backends/local_ad_network.h"
+#include "backends/local_daily_reward_calendar.h"
+#include "backends/local_notifications.h"
 #include "platform/autopilot.h"
 #include "platform/collider.h"
 #include "platform/physics_world.h"
 #include "platform/rigidbody.h"
 #include "platform/vehicle_controller.h"
 #include "support/engine_fixture.h"
+#include "support/program_run.h"
 
 namespace stunt {
 namespace {
@@ -71,6 +78,60 @@ TEST_F(AutomationVehicle, DriveTeleportAndAutopilotActOnTheVehicle) {
     Answer(automation, "drive 1 0 0 0");
     EXPECT_EQ(Answer(automation, "drive off")["externalInput"], false);
     EXPECT_FLOAT_EQ(car->throttleInput, 0.0f);
+}
+
+// Every date of the years 1 to 9999 is a date the device can be set to, and the daily reward and
+// the notifications count their days from it; anything else is refused with a clear answer.
+TEST(AutomationDeviceDate, TakesEveryDateFromYearOneTo9999) {
+    using namespace std::chrono;
+    testing::EngineFixture f;
+    app::Automation automation{f.engine()};
+    testing::ScratchDir dir("device_date");
+    backends::LocalNotifications::Settings settings;
+    settings.data_directory = dir.path();
+    backends::LocalNotifications notifications(settings, f.engine().log());
+
+    struct Case {
+        const char* date;
+        year_month_day ymd;
+    };
+    const Case cases[] = {
+        {"0001-01-01", year{1} / 1 / 1},      {"0001-12-31", year{1} / 12 / 31},
+        {"1677-09-21", year{1677} / 9 / 21},  {"1969-12-31", year{1969} / 12 / 31},
+        {"1970-01-01", year{1970} / 1 / 1},   {"2000-02-29", year{2000} / 2 / 29},
+        {"2262-04-11", year{2262} / 4 / 11},  {"2262-04-12", year{2262} / 4 / 12},
+        {"4060-02-28", year{4060} / 2 / 28},  {"9999-12-30", year{9999} / 12 / 30},
+        {"9999-12-31", year{9999} / 12 / 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        const json answer = Answer(automation, std::string("device date ") + c.date);
+        ASSERT_EQ(answer["date"], c.date) << answer.dump();
+        const platform::LocalDateTime local = f.engine().device().LocalNow();
+        EXPECT_EQ(fmt::format("{:04}-{:02}-{:02}", local.year, local.month, local.day), c.date);
+        EXPECT_EQ(backends::LocalDailyRewardCalendar::DayNumber(local),
+                  sys_days{c.ymd}.time_since_epoch().count());
+
+        // What the main menu schedules: a notification a day from now.
+        platform::LocalNotification note;
+        note.title = c.date;
+        note.fire_time = f.engine().device().Now() + hours(24);
+        const bool last_day = std::string(c.date) == "9999-12-31";
+        EXPECT_EQ(notifications.Schedule(note) != 0, !last_day) << "refused past 9999 only";
+        EXPECT_EQ(notifications.Due(note.fire_time).size(), notifications.Scheduled().size());
+    }
+    EXPECT_TRUE(f.engine().log().Contains(
+        "Notifications: \"9999-12-31\" not scheduled: its time is outside the years 1 to 9999"));
+
+    for (const char* bad :
+         {"0000-12-31", "10000-01-01", "9999-12-32", "-001-01-01", "1900-02-29"}) {
+        SCOPED_TRACE(bad);
+        const json answer = Answer(automation, std::string("device date ") + bad);
+        EXPECT_EQ(answer["ok"], false);
+        EXPECT_NE(answer["error"].get<std::string>().find("0001-01-01 to 9999-12-31"),
+                  std::string::npos)
+            << answer.dump();
+    }
 }
 
 class AutomationAds : public ::testing::Test {

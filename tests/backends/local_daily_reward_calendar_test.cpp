@@ -138,13 +138,45 @@ TEST_F(DailyRewardCalendarTest, AStoredRewardDayOffTheListStartsOverButKeepsTheD
             log.Contains("Daily reward: the stored reward day is not on the list; starting over"));
         EXPECT_EQ(ClaimOn(Date(2027, 6, 2)), 1) << bad;
     }
-    // An extreme claim day compares without overflow.
-    store.SetInt(Calendar::kLastClaimDayKey, 2147483647);
-    store.SetInt(Calendar::kLastRewardDayKey, 1);
-    EXPECT_FALSE(calendar->ClaimDue());
-    store.SetInt(Calendar::kLastClaimDayKey, -2147483647 - 1);
-    EXPECT_TRUE(calendar->ClaimDue());
-    EXPECT_EQ(calendar->NextDay(), 1) << "long missed";
+}
+
+// A stored claim day must be a date from 0001-01-01 to 9999-12-31; one past either end would hold
+// every claim back (or look long missed) and starts over instead.
+TEST_F(DailyRewardCalendarTest, AStoredClaimDayOutsideTheCalendarStartsOver) {
+    const std::int32_t first = *Calendar::DayNumber(Date(1, 1, 1));
+    const std::int32_t last = *Calendar::DayNumber(Date(9999, 12, 31));
+    EXPECT_EQ(first, -719162);
+    EXPECT_EQ(last, 2932896);
+    struct Case {
+        std::int32_t stored;
+        platform::LocalDateTime today;
+        bool due;
+        int next_day;
+        bool said;
+    };
+    for (const Case& c : {
+             Case{last, Date(9999, 12, 31), false, 3, false},  // claimed today
+             Case{last - 1, Date(9999, 12, 31), true, 3, false},
+             Case{first, Date(1, 1, 2), true, 3, false},
+             Case{last + 1, Date(9999, 12, 31), true, 1, true},
+             Case{first - 1, Date(1, 1, 1), true, 1, true},
+             Case{2147483647, Date(2027, 6, 1), true, 1, true},
+             Case{-2147483647 - 1, Date(2027, 6, 1), true, 1, true},
+         }) {
+        SCOPED_TRACE(c.stored);
+        store.SetInt(Calendar::kLastClaimDayKey, c.stored);
+        store.SetInt(Calendar::kLastRewardDayKey, 2);
+        now = c.today;
+        log.Clear();
+        calendar->ShowAtStartup();
+        EXPECT_EQ(calendar->ClaimDue(), c.due);
+        EXPECT_EQ(calendar->NextDay(), c.next_day);
+        EXPECT_EQ(log.Contains("Daily reward: the stored claim day is not a date from "
+                               "0001-01-01 to 9999-12-31; starting over"),
+                  c.said);
+    }
+    for (auto outside : {Date(0, 12, 31), Date(10000, 1, 1)})
+        EXPECT_FALSE(Calendar::DayNumber(outside).has_value());
 }
 
 TEST_F(DailyRewardCalendarTest, ARewardThatCouldNotBeGivenIsTakenBack) {

@@ -14,7 +14,7 @@ namespace {
 
 using std::chrono::hours;
 using std::chrono::milliseconds;
-using TimePoint = std::chrono::system_clock::time_point;
+using TimePoint = platform::WallTime;
 
 struct LocalNotificationsTest : ::testing::Test {
     LocalNotificationsTest() { log.SetSink({}); }
@@ -109,6 +109,10 @@ TEST_F(LocalNotificationsTest, ADamagedFileIsSetAsideAndSchedulingGoesOn) {
         R"({"scheduled": [{"id": 0, )" + entry + R"(, "fire_time_ms": 1}]})",
         R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": 1e300}]})",
         R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": 9223372036854775807}]})",
+        R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": 18446744073709551615}]})",
+        // A millisecond past 9999-12-31, and one before 0001-01-01.
+        R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": 253402300800000}]})",
+        R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": -62135596800001}]})",
         R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": 1}, {"id": 1, )" + entry +
             R"(, "fire_time_ms": 2}]})",
         R"({"scheduled": [{"id": 1, "title": "t", "text": "x", "small_icon": "s",)"
@@ -128,9 +132,9 @@ TEST_F(LocalNotificationsTest, ADamagedFileIsSetAsideAndSchedulingGoesOn) {
         EXPECT_EQ(Titles(Make().Scheduled()), (std::vector<std::string>{"fresh"})) << contents;
     }
 
-    // The control: the same entry, well formed, loads.
+    // The control: the same entry, well formed, loads, up to the calendar's last millisecond.
     std::ofstream(file, std::ios::binary)
-        << R"({"scheduled": [{"id": 7, )" + entry + R"(, "fire_time_ms": 1}]})";
+        << R"({"scheduled": [{"id": 7, )" + entry + R"(, "fire_time_ms": 253402300799999}]})";
     auto notifications = Make();
     ASSERT_EQ(notifications.Scheduled().size(), 1u);
     EXPECT_EQ(notifications.Scheduled()[0].id, 7u);

@@ -34,8 +34,7 @@ class Reminders : public platform::Notifications {
         scheduled.push_back(std::move(notification));
         return scheduled.size();
     }
-    std::vector<platform::ScheduledNotification> Due(
-        std::chrono::system_clock::time_point) const override {
+    std::vector<platform::ScheduledNotification> Due(platform::WallTime) const override {
         return {};
     }
     bool MarkShown(std::uint64_t) override { return false; }
@@ -101,8 +100,7 @@ class MainMenuTest : public ::testing::Test {
             EXPECT_EQ(Button(i).interactable, i != which) << "button " << i;
     }
 
-    const std::chrono::system_clock::time_point kMorning =
-        std::chrono::system_clock::time_point{} + std::chrono::hours(24 * 20819 + 10);
+    const platform::WallTime kMorning = platform::WallTime{} + std::chrono::hours(24 * 20819 + 10);
     int r = 0;
     bool with_store = false;
     bool with_services = true;  // the ad and notification services

@@ -116,14 +116,14 @@ inline std::string MakeZip(const fs::path& scratch,
 void AddImageDecoder(platform::Engine& engine);
 
 // Noon local time on a date, for the device clock.
-inline std::chrono::system_clock::time_point LocalNoon(int year, int month, int day) {
+inline platform::WallTime LocalNoon(int year, int month, int day) {
     std::tm tm{};
     tm.tm_year = year - 1900;
     tm.tm_mon = month - 1;
     tm.tm_mday = day;
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    return platform::WallTime{std::chrono::seconds(std::mktime(&tm))};
 }
 
 // An engine with a data directory of its own, the real zip, picture and file services and a
