@@ -50,7 +50,8 @@ class Reader {
     // Every key of `object` must be one of `known`: a misspelt field would be silently lost.
     void OnlyKnown(const json& object, const std::string& path,
                    std::initializer_list<const char*> known) {
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();  // clang 14 captures no structured binding
             if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
                 Fail(Join(path, key.c_str()), "unknown field");
         }

@@ -187,7 +187,9 @@ void BuildMainMenuScene(platform::Scene& scene) {
     const std::pair<const char*, game::soundEnum> sliders[] = {
         {"MusicVolume", game::soundEnum::Music}, {"SoundVolume", game::soundEnum::Audio}};
     float y = 560;
-    for (const auto& [name, type] : sliders) {
+    for (const auto& entry : sliders) {
+        const char* name = entry.first;  // clang 14 captures no structured binding
+        const game::soundEnum type = entry.second;
         Caption(settings, std::string(name) + "Label",
                 type == game::soundEnum::Music ? "Music" : "Sound", {620, y, 240, 60});
         GameObject& slider = settings.CreateChild(name);

@@ -156,7 +156,7 @@ bool MakeShape(const ColliderShape& in, const Vec3& scale, bool on_dynamic_body,
 
 // One Bullet object: a static collider, a trigger volume, or a rigid body with its colliders.
 // Static colliders and triggers watch their transform, so a step visits only those that moved.
-struct Entry : TransformWatcher {
+struct Entry final : TransformWatcher {
     enum class Kind : std::uint8_t { Fixed, Trigger, Body };
     Kind kind = Kind::Fixed;
     Collider* collider = nullptr;     // Fixed and Trigger
