@@ -28,6 +28,11 @@ constexpr int kMaskStatic = kGroupDynamic | kGroupKinematic;
 // Solid contacts closer than this count as touching for the collision callbacks.
 constexpr float kTouchDistance = 0.01f;
 constexpr float kMinExtent = 1e-3f;
+// A dynamic body slower than these for two seconds sleeps until something wakes it (a touch, a
+// push, a teleport, a move of what it stands on), so that a block at rest stays where it came
+// to rest instead of creeping on the solver's jitter. Well under any speed a player would see.
+constexpr float kSleepLinear = 0.1f;   // metres per second
+constexpr float kSleepAngular = 0.1f;  // radians per second
 
 btVector3 ToBt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -173,6 +178,9 @@ struct Entry final : TransformWatcher {
     Vec3 last_local_position;
     Quat last_local_rotation;
     const Transform* last_parent = nullptr;
+    // Body: its velocity as the step began, before the solver answered its contacts.
+    Vec3 velocity_before;
+    bool stays_awake = false;  // Body: a vehicle's wheels are no contacts, so it never sleeps
     // The layer the broadphase last paired this object under (refreshed by the pair filter).
     mutable int layer = 0;
     int group = 0;
@@ -291,6 +299,7 @@ class SolidRaycaster : public btVehicleRaycaster {
         if (body && !body->hasContactResponse()) body = nullptr;
         grounds.push_back(body);
         if (!body) return nullptr;
+        body->activate();  // a wheel's push is no contact Bullet would wake it for
         result.m_hitPointInWorld = ray.m_hitPointWorld;
         result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
         result.m_distFraction = ray.m_closestHitFraction;
@@ -356,6 +365,100 @@ void ForEachReceiver(Collider& collider, Call&& call) {
         visit(body->gameObject());
 }
 
+// Where the ray from `from` to `to` enters the box of half extents `half` (both in the box's
+// frame), as a fraction of the ray, with the face's outward normal. False when the ray misses
+// the box or starts inside it.
+bool RayEntersBox(const btVector3& from, const btVector3& to, const btVector3& half,
+                  btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = -BT_LARGE_FLOAT;
+    btScalar leave = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (btFabs(d[i]) < SIMD_EPSILON) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        btScalar near = (-half[i] - from[i]) / d[i];
+        btScalar far = (half[i] - from[i]) / d[i];
+        if (near > far) std::swap(near, far);
+        if (near > enter) {
+            enter = near;
+            axis = i;
+        }
+        leave = std::min(leave, far);
+    }
+    if (axis < 0 || enter < 0 || enter > leave || enter > 1) return false;
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = d[axis] > 0 ? -1 : 1;
+    return true;
+}
+
+// Visits what the broadphase finds along a ray. Boxes, alone or as the parts of a body, are hit
+// exactly: Bullet's iterative cast is off by centimetres on a long track piece, enough for a
+// wheel resting on it to lose and find the road step after step. Other shapes go to Bullet.
+struct ExactBoxRay : btBroadphaseRayCallback {
+    btVector3 from, to;
+    btCollisionWorld::RayResultCallback& result;
+
+    ExactBoxRay(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : from(f), to(t), result(r) {
+        const btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? BT_LARGE_FLOAT : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(object->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = object->getCollisionShape();
+        const btTransform& pose = object->getWorldTransform();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            Hit(*object, static_cast<const btBoxShape&>(*shape), pose, -1);
+        } else if (AllBoxes(*shape)) {
+            const auto& compound = static_cast<const btCompoundShape&>(*shape);
+            for (int i = 0; i < compound.getNumChildShapes(); ++i)
+                Hit(*object, static_cast<const btBoxShape&>(*compound.getChildShape(i)),
+                    pose * compound.getChildTransform(i), i);
+        } else {
+            btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
+                                            btTransform(btQuaternion::getIdentity(), to), object,
+                                            shape, pose, result);
+        }
+        return true;
+    }
+
+    static bool AllBoxes(const btCollisionShape& shape) {
+        if (shape.getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return false;
+        const auto& compound = static_cast<const btCompoundShape&>(shape);
+        for (int i = 0; i < compound.getNumChildShapes(); ++i)
+            if (compound.getChildShape(i)->getShapeType() != BOX_SHAPE_PROXYTYPE) return false;
+        return true;
+    }
+
+    void Hit(const btCollisionObject& object, const btBoxShape& box, const btTransform& pose,
+             int part) {
+        const btTransform inverse = pose.inverse();
+        btScalar fraction = 0;
+        btVector3 normal;
+        if (!RayEntersBox(inverse * from, inverse * to, box.getHalfExtentsWithMargin(), fraction,
+                          normal) ||
+            fraction >= result.m_closestHitFraction)
+            return;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = part;  // a body's part: the index of its collider
+        btCollisionWorld::LocalRayResult hit(&object, part >= 0 ? &info : nullptr,
+                                             pose.getBasis() * normal, fraction);
+        result.addSingleResult(hit, true);
+    }
+};
+
 // Bullet's world walks every collision object in a few places each step, asleep or not. A plain
 // static here (not kinematic, never set to stay awake) sleeps from the moment it joins and
 // nothing wakes it, and kinds only change while an object is out of the world, so two of those
@@ -373,6 +476,12 @@ class MovingObjectsWorld : public btDiscreteDynamicsWorld {
     }
     void addRigidBody(btRigidBody* body) override {
         addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+
+    void rayTest(const btVector3& from, const btVector3& to,
+                 RayResultCallback& result) const override {
+        ExactBoxRay visit(from, to, result);
+        m_broadphasePairCache->rayTest(from, to, visit);
     }
     void removeRigidBody(btRigidBody* body) override {
         std::erase(moving_, body);
@@ -508,7 +617,23 @@ struct PhysicsWorld::Impl {
         return &e;
     }
 
+    // Sleeping bodies whose bounds touch the object's wake: what held them up may be gone.
+    void WakeAround(const btCollisionObject& object) {
+        const btBroadphaseProxy* near = object.getBroadphaseHandle();
+        if (!near) return;
+        const btVector3 reach(0.05f, 0.05f, 0.05f);
+        for (auto& body : bodies) {
+            btRigidBody& o = *body->object;
+            const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+            if (&o == &object || o.isActive() || !proxy) continue;
+            if (TestAabbAgainstAabb2(near->m_aabbMin - reach, near->m_aabbMax + reach,
+                                     proxy->m_aabbMin, proxy->m_aabbMax))
+                o.activate();
+        }
+    }
+
     void RemoveFixed(Entry& e) {
+        WakeAround(*e.object);
         e.tf->Unwatch(e);
         if (e.queued) std::erase(moved, &e);
         world.removeRigidBody(e.object.get());
@@ -569,6 +694,13 @@ struct PhysicsWorld::Impl {
             e.object->setMassProps(mass, inertia);
         }
         e.object->updateInertiaTensor();
+        if (kinematic || e.stays_awake) {
+            e.object->forceActivationState(DISABLE_DEACTIVATION);
+        } else {
+            e.object->forceActivationState(ACTIVE_TAG);
+            e.object->setDeactivationTime(0);
+            e.object->setSleepingThresholds(kSleepLinear, kSleepAngular);
+        }
         e.group = kinematic ? kGroupKinematic : kGroupDynamic;
         e.mask = kMaskMoving;
         e.layer = LayerIndex(rb.gameObject().layer());
@@ -643,8 +775,10 @@ struct PhysicsWorld::Impl {
             if (p == e.last_position && q == e.last_rotation) continue;
             e.last_position = p;
             e.last_rotation = q;
+            WakeAround(*e.object);
             e.object->setWorldTransform(PoseOf(e, p, q));
             world.updateSingleAabb(e.object.get());
+            WakeAround(*e.object);
         }
         moved.clear();
         for (auto& owned : bodies) {
@@ -664,13 +798,17 @@ struct PhysicsWorld::Impl {
                     o.setWorldTransform(PoseOf(e, p, q));
                     // Dynamic: a teleport, velocity kept. Kinematic: Bullet derives the body's
                     // velocity from the move.
-                    if (!rb.isKinematic()) o.setInterpolationWorldTransform(o.getWorldTransform());
+                    if (!rb.isKinematic()) {
+                        o.setInterpolationWorldTransform(o.getWorldTransform());
+                        o.activate();
+                    }
                 }
             }
             if (rb.isKinematic()) continue;
             if (rb.drag() > 0) o.setLinearVelocity(o.getLinearVelocity() / (1.0f + rb.drag() * dt));
             if (rb.angularDrag() > 0)
                 o.setAngularVelocity(o.getAngularVelocity() / (1.0f + rb.angularDrag() * dt));
+            e.velocity_before = FromBt(o.getLinearVelocity());
         }
     }
 
@@ -686,6 +824,13 @@ struct PhysicsWorld::Impl {
             // Keep what the transform reports, so that only a real move counts as one.
             e.NoteInStep();
         }
+    }
+
+    // What a body met its contacts with: a dynamic one's velocity before the solver answered
+    // them; a kinematic one's comes from its move and no contact changes it.
+    static Vec3 VelocityBeforeStep(const Entry& e, const btCollisionObject& object) {
+        if (e.dynamic()) return e.velocity_before;
+        return FromBt(object.getInterpolationLinearVelocity());
     }
 
     void CollectContacts() {
@@ -722,8 +867,8 @@ struct PhysicsWorld::Impl {
                 auto it = std::find_if(touches.begin(), touches.end(),
                                        [&](const Touch& t) { return t.pair == pair; });
                 if (it == touches.end()) {
-                    Vec3 v0 = FromBt(m->getBody0()->getInterpolationLinearVelocity());
-                    Vec3 v1 = FromBt(m->getBody1()->getInterpolationLinearVelocity());
+                    const Vec3 v0 = VelocityBeforeStep(*e0, *m->getBody0());
+                    const Vec3 v1 = VelocityBeforeStep(*e1, *m->getBody1());
                     touches.push_back({pair, swapped ? v1 : v0, swapped ? v0 : v1, {}});
                     it = touches.end() - 1;
                 }
@@ -874,6 +1019,7 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     if (!Finite(g)) return;
     impl_->world.setGravity(ToBt(g));
     for (auto& e : impl_->bodies) {
+        e->object->activate();
         if (!e->body->useGravity()) e->object->setGravity(btVector3(0, 0, 0));
     }
 }
@@ -903,7 +1049,8 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
 }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
-                           RaycastHit* hit, std::uint32_t layer_mask, bool hit_triggers) const {
+                           RaycastHit* hit, std::uint32_t layer_mask, bool hit_triggers,
+                           const Rigidbody* ignore) const {
     Vec3 dir = direction.Normalized();
     if (!Finite(origin) || dir.SquaredLength() == 0 || !(max_distance > 0)) return false;
     max_distance = std::min(max_distance, 1e6f);
@@ -912,6 +1059,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
     RayCallback ray(from, to);
     ray.filter.layer_mask = layer_mask;
     ray.filter.triggers = hit_triggers;
+    if (ignore && ignore->world_ == this && ignore->body_)
+        ray.filter.exclude = static_cast<const Entry*>(ignore->body_)->object.get();
     impl_->world.rayTest(from, to, ray);
     if (!ray.hasHit()) return false;
     if (hit) {
@@ -971,6 +1120,8 @@ std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<Whe
     Impl& m = *impl_;
     auto record = std::make_unique<VehicleRecord>();
     record->chassis = e;
+    e->stays_awake = true;
+    e->object->forceActivationState(DISABLE_DEACTIVATION);
     record->raycaster = std::make_unique<SolidRaycaster>(
         m.world, *e->object, m.layer_matrix[static_cast<std::size_t>(e->layer)]);
     btRaycastVehicle::btVehicleTuning tuning;
@@ -1034,6 +1185,20 @@ std::optional<WheelState> PhysicsWorld::Wheel(std::uint32_t id, std::size_t whee
     s.grounded = info.m_raycastInfo.m_isInContact;
     s.skid = info.m_skidInfo;
     return s;
+}
+
+void PhysicsWorld::ResetWheels(std::uint32_t id) {
+    auto it = impl_->vehicles.find(id);
+    if (it == impl_->vehicles.end()) return;
+    btRaycastVehicle& v = *it->second->vehicle;
+    v.resetSuspension();
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        btWheelInfo& info = v.getWheelInfo(i);
+        info.m_rotation = 0;
+        info.m_deltaRotation = 0;
+        info.m_raycastInfo.m_isInContact = false;
+        info.m_raycastInfo.m_groundObject = nullptr;
+    }
 }
 
 std::size_t PhysicsWorld::colliderCount() const {
@@ -1157,6 +1322,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     m.RemoveVehiclesOf(*e);
     rb.velocity_ = FromBt(e->object->getLinearVelocity());
     rb.angular_velocity_ = FromBt(e->object->getAngularVelocity());
+    m.WakeAround(*e->object);
     m.world.removeRigidBody(e->object.get());
     e->tf->Unwatch(*e);
     std::vector<Collider*> children = std::move(e->children);
@@ -1195,13 +1361,21 @@ Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, bool angular) const {
     return FromBt(angular ? e->object->getAngularVelocity() : e->object->getLinearVelocity());
 }
 
+Vec3 PhysicsWorld::BodyVelocityBeforeContacts(const Rigidbody& rb) const {
+    auto* e = static_cast<const Entry*>(rb.body_);
+    if (!e) return {};
+    return e->dynamic() ? e->velocity_before : FromBt(e->object->getLinearVelocity());
+}
+
 void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vec3& v, bool angular) {
     auto* e = static_cast<Entry*>(rb.body_);
     if (!e || !Finite(v) || rb.isKinematic()) return;
+    e->object->activate();
     if (angular) {
         e->object->setAngularVelocity(ToBt(v));
     } else {
         e->object->setLinearVelocity(ToBt(v));
+        e->velocity_before = v;  // the next contact meets it at this speed
     }
 }
 
@@ -1209,6 +1383,7 @@ void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vec3& f, ForceMode mode) {
     auto* e = static_cast<Entry*>(rb.body_);
     if (!e || !Finite(f) || rb.isKinematic()) return;
     btRigidBody& o = *e->object;
+    o.activate();
     const float mass = o.getInvMass() > 0 ? 1.0f / o.getInvMass() : 0.0f;
     switch (mode) {
         case ForceMode::Force:

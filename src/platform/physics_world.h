@@ -54,14 +54,19 @@ struct WheelState {
 //      from outside (a teleport) is moved with its velocity kept, while a moving parent or a
 //      change of parent that keeps its place leaves it where the simulation has it (a moving
 //      floor carries it through contacts, wheels included); drag is applied;
-//   2. the simulation advances one fixed step;
+//   2. the simulation advances one fixed step; each dynamic body's velocity as it begins, before
+//      the solver answers the step's contacts, is kept: what a hit in this step was made at;
 //   3. dynamic bodies write their transforms;
 //   4. callbacks, in this order: trigger exits, trigger enters, trigger stays (every step a pair
 //      overlaps, the entering step included), collision stays. Within each kind, pairs go by the
 //      lower collider id, then the higher (ids follow registration order). For each pair, every
 //      component of the lower-id collider's object is called (in component order) and then those
 //      of the other; where a collider's rigid body sits on another object, that object's
-//      components are called after the collider's own.
+//      components are called after the collider's own. A collision's relative velocity is
+//      the one the two bodies met with (kept in 2), not what is left of it after the hit.
+// A dynamic body that has been nearly still for two seconds sleeps (it stays exactly where it
+// rests) until a contact, a push, a set velocity, a teleport, a wheel standing on it, or a
+// static collider moving or leaving near it wakes it. Vehicles and kinematic bodies never sleep.
 // A collider that leaves the world (switched off, hidden, destroyed) delivers its trigger exits
 // at once, in the same order; when it leaves from inside one of this step's callbacks, its exits
 // follow the step's other callbacks. Results depend only on the state and inputs of each step.
@@ -87,10 +92,11 @@ class PhysicsWorld : public PhysicsSystem {
     void IgnoreLayerCollision(int a, int b, bool ignore = true);
     bool GetIgnoreLayerCollision(int a, int b) const;
 
-    // Closest hit along the ray within max_distance; triggers only when asked.
+    // Closest hit along the ray within max_distance; triggers only when asked; never the
+    // colliders of `ignore`.
     bool Raycast(const Vec3& origin, const Vec3& direction, float max_distance,
                  RaycastHit* hit = nullptr, std::uint32_t layer_mask = kAllLayers,
-                 bool hit_triggers = false) const;
+                 bool hit_triggers = false, const Rigidbody* ignore = nullptr) const;
     // Colliders whose volumes overlap the sphere, in collider id order.
     std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius,
                                          std::uint32_t layer_mask = kAllLayers,
@@ -105,6 +111,8 @@ class PhysicsWorld : public PhysicsSystem {
     void SetWheelControls(std::uint32_t id, std::size_t wheel, float engine_force, float brake,
                           float steer_degrees);
     std::optional<WheelState> Wheel(std::uint32_t id, std::size_t wheel) const;
+    // The wheels as at rest: springs at their rest length, no spin, no contact remembered.
+    void ResetWheels(std::uint32_t id);
 
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
@@ -118,6 +126,7 @@ class PhysicsWorld : public PhysicsSystem {
     void RemoveBody(Rigidbody& body);
     void SyncBodySettings(Rigidbody& body);
     Vec3 BodyVelocity(const Rigidbody& body, bool angular) const;
+    Vec3 BodyVelocityBeforeContacts(const Rigidbody& body) const;
     void SetBodyVelocity(Rigidbody& body, const Vec3& v, bool angular);
     void ApplyForce(Rigidbody& body, const Vec3& force, ForceMode mode);
 

@@ -62,6 +62,10 @@ Vec3 Rigidbody::velocity() const {
     return world_ ? world_->BodyVelocity(*this, false) : velocity_;
 }
 
+Vec3 Rigidbody::velocityBeforeContacts() const {
+    return world_ ? world_->BodyVelocityBeforeContacts(*this) : velocity_;
+}
+
 void Rigidbody::SetVelocity(const Vec3& v) {
     if (!Finite(v)) return;
     if (world_) {

@@ -41,6 +41,9 @@ class Rigidbody : public Component {
 
     Vec3 velocity() const;
     void SetVelocity(const Vec3& v);
+    // The velocity before the last physics step's contacts answered (a velocity set since
+    // counts): what a hit in that step was made at, where velocity() already shows the hit.
+    Vec3 velocityBeforeContacts() const;
     Vec3 angularVelocity() const;  // radians per second
     void SetAngularVelocity(const Vec3& w);
 
