@@ -376,15 +376,22 @@ void MainScript::ReSpawnAfterVideo() {
     Show(CanvasObj.GamePlayScreen, true);
     Show(CanvasObj.ReSpawnByVideoScreen, false);
     StartRoutine(waitForSound(true, kSoundDelay));
+    Freeze(false);
     if (Player && PreviousCheckPoint) {
         const platform::Transform& point = PreviousCheckPoint->transform();
-        platform::Vec3 angles = point.eulerAngles();
-        Player->transform().SetPosition(point.position());
-        Player->transform().SetEulerAngles({angles.x, angles.y, 0});  // pitch and heading, level
+        const platform::Vec3 angles = point.eulerAngles();
+        // Pitch and heading, level; at rest, whatever spin the fall left.
+        const platform::Quat pose = platform::Quat::Euler({angles.x, angles.y, 0});
+        if (VehicleController* controller = PlayerController()) {
+            // On its wheels on the surface under the point, even where the point sits in it.
+            controller->PlaceAtRest(point.position(), pose);
+        } else {
+            Player->transform().SetPositionAndRotation(point.position(), pose);
+        }
     }
     if (auto* body = Player ? Player->GetComponent<platform::Rigidbody>() : nullptr) {
-        body->SetKinematic(false);
         body->SetVelocity({});
+        body->SetAngularVelocity({});
     }
     DataStorage::Level_Fail = false;
     ChaseView();

@@ -108,6 +108,31 @@ bool VehicleController::ready() const {
     return world && vehicle_ && world->HasVehicle(vehicle_);
 }
 
+void VehicleController::PlaceAtRest(const Vec3& position, const Quat& rotation) {
+    constexpr float kReachBelow = 10.0f;  // metres under the pose searched for a surface
+    constexpr float kClearance = 0.02f;   // so that the tyres start just off the surface
+    Rigidbody* rb = body_.get();
+    PhysicsWorld* world = PhysicsWorld::Of(engine());
+    Vec3 at = position;
+    if (world && rb && rb->inWorld()) {
+        // Straight down from the roof's height: whatever lies between the pose and its roof
+        // would hold the vehicle anyway, and a road the pose sank into is found from above.
+        const float roof = tuning.chassisCenter.y + tuning.chassisSize.y * 0.5f;
+        const float hang = tuning.suspensionRestLength + tuning.wheelRadius - tuning.wheelHeight;
+        RaycastHit hit;
+        if (world->Raycast(position + Vec3::Up() * roof, Vec3::Up() * -1.0f, roof + kReachBelow,
+                           &hit, kAllLayers, false, rb))
+            at = hit.point + rotation * Vec3::Up() * (hang + kClearance);
+    }
+    transform().SetPositionAndRotation(at, rotation);
+    if (rb) {
+        rb->SetVelocity({});
+        rb->SetAngularVelocity({});
+    }
+    steer_angle_ = 0;
+    if (world && vehicle_) world->ResetWheels(vehicle_);
+}
+
 void VehicleController::StartEngineDelayed() {
     // A scheduled call: it still runs if the vehicle is hidden meanwhile.
     Invoke([this] { engineRunning = true; }, tuning.engineStartDelay);
@@ -116,6 +141,11 @@ void VehicleController::StartEngineDelayed() {
 float VehicleController::speed() const {
     Rigidbody* rb = body_.get();
     return rb ? rb->velocity().Length() * kMpsToKmh : 0.0f;
+}
+
+float VehicleController::impactSpeed() const {
+    Rigidbody* rb = body_.get();
+    return rb ? rb->velocityBeforeContacts().Length() * kMpsToKmh : 0.0f;
 }
 
 float VehicleController::forwardSpeed() const {

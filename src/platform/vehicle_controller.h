@@ -88,6 +88,9 @@ class VehicleController : public Component {
     // The engine starts after the tuning's start-up delay (scaled time).
     void StartEngineDelayed();
     float speed() const;  // km/h
+    // km/h: the speed before the last physics step's contacts answered, what a hit in that step
+    // was made at (speed() already shows what the hit left).
+    float impactSpeed() const;
     float topSpeed() const { return tuning.topSpeed; }
     // Signed speed along the vehicle's heading, km/h.
     float forwardSpeed() const;
@@ -98,6 +101,11 @@ class VehicleController : public Component {
     Rigidbody* rigid() const { return body_.get(); }
     // True once the tuning was accepted and the wheels exist.
     bool ready() const;
+    // Puts the vehicle at rest in the pose, lifted or lowered until its wheels, springs at rest,
+    // just touch the surface under it: a pose that floats above the road or sinks into a track
+    // piece still leaves it standing on its wheels. With nothing solid within reach below, the
+    // pose stays as given.
+    void PlaceAtRest(const Vec3& position, const Quat& rotation);
 
     void OnCreate() override;
     void OnDisable() override;

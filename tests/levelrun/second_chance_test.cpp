@@ -37,9 +37,11 @@ class SecondChance : public ::testing::Test {
         Fall();
         game.StepSeconds(0.15f);
     }
+    // At the checkpoint's place, standing on the ground under it.
     bool AtCheckpoint() {
-        return platform::Distance(game.player().transform().position(),
-                                  game.start(12).transform().position()) < 0.05f;
+        const platform::Vec3 at = game.player().transform().position();
+        const platform::Vec3 point = game.start(12).transform().position();
+        return std::hypot(at.x - point.x, at.z - point.z) < 0.1f && at.y > 0 && at.y < point.y;
     }
 
     GameplayFixture game;

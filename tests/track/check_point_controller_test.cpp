@@ -93,9 +93,10 @@ TEST(CheckPoint, TheNextFallRespawnsThere) {
     game.StepSeconds(0.1f);
     ASSERT_EQ(game.main().respawnsUsed(), 1);
     const Vec3 at = game.player().transform().position();
-    EXPECT_NEAR(at.x, TrackScene::kSpot.x, 0.05f);
-    EXPECT_NEAR(at.z, TrackScene::kSpot.z, 0.05f);
-    EXPECT_NEAR(at.y, TrackScene::kSpot.y, 0.1f);  // it may have begun to drop
+    EXPECT_NEAR(at.x, TrackScene::kSpot.x, 0.1f);
+    EXPECT_NEAR(at.z, TrackScene::kSpot.z, 0.1f);
+    EXPECT_GT(at.y, 0);  // on its wheels on the ground under the point
+    EXPECT_LT(at.y, 0.6f);
     const Vec3 angles = game.player().transform().eulerAngles();
     EXPECT_NEAR(angles.y, 90, 1);
     EXPECT_NEAR(angles.z, 0, 1);
