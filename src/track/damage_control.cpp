@@ -16,12 +16,13 @@ void DamageControl::Update() {
 }
 
 void DamageControl::OnCollisionStay(const platform::Collision& /*collision*/) {
-    // What touches us does not matter: only the player's vehicle speed does.
+    // What touches us does not matter: only the player's vehicle speed does, as it was when the
+    // contact began; by now the contact has stopped a vehicle that drove into it head-on.
     if (!flag || DataStorage::level_complete || DataStorage::Level_Fail) return;
     MainScript* main = MainScript::Instance();
     VehicleController* vehicle = main ? main->PlayerController() : nullptr;
     if (!vehicle) return;
-    const float speed = vehicle->speed();
+    const float speed = vehicle->impactSpeed();
     if (speed <= kMinSpeed) return;
     t = kCoolDown;
     flag = false;

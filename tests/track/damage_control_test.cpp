@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/data_storage.h"
 #include "platform/collider.h"
 #include "platform/rigidbody.h"
@@ -121,6 +123,47 @@ TEST(DamageContact, EveryPhysicsStepOfAContactCountsWhateverTouches) {
     EXPECT_NEAR(game.main().health, 96, 0.05f);
     game.Step(4);
     EXPECT_NEAR(game.main().health, 92, 0.1f);
+}
+
+// Real hits on a wall: what a contact costs is the vehicle's speed as it meets the wall, a tenth of
+// it in health, however hard the wall stops it; the angle does not matter, only the speed.
+TEST(DamageContact, AHitCostsATenthOfTheSpeedItWasMadeAt) {
+    struct Case {
+        const char* what;
+        float kmh;
+        float degrees;  // between the vehicle's path and the wall's face
+        float health;
+    };
+    const Case cases[] = {
+        {"head-on", 40, 90, 96},        {"head-on, fast", 90, 90, 91},   {"glancing", 40, 12, 96},
+        {"slow, head-on", 12, 90, 100}, {"slow, glancing", 14, 12, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrackScene game;
+        // A long wall across +z, in the air where nothing else is; the vehicle's nearest corner
+        // starts 0.3 m from its face, so that drag takes nothing worth counting before the hit.
+        platform::GameObject& wall = game.f.Create("Wall");
+        wall.transform().SetPosition({-20, 20, 6});
+        wall.AddComponent<platform::BoxCollider>([](platform::BoxCollider& box) {
+            box.size = {60, 6, 1};
+        });
+        wall.AddComponent<DamageControl>();
+        platform::VehicleController& vehicle = *game.vehicle();
+        const float heading = (c.degrees - 90) * platform::kDegToRad;
+        const platform::Vec3 half = vehicle.tuning.chassisSize * 0.5f;
+        const float reach = half.x * std::fabs(std::sin(heading)) + half.z * std::cos(heading);
+        platform::Rigidbody& car = *vehicle.rigid();
+        car.SetUseGravity(false);
+        game.player().transform().SetPositionAndRotation(
+            {-20, 19.5f, 5.5f - reach - 0.3f}, platform::Quat::Euler(0, c.degrees - 90, 0));
+        game.Step();
+        const float rad = c.degrees * platform::kDegToRad;
+        car.SetVelocity(platform::Vec3{-std::cos(rad), 0, std::sin(rad)} * (c.kmh / 3.6f));
+        game.StepSeconds(0.3f / (c.kmh / 3.6f * std::sin(rad)) + 0.15f);  // inside the cool-down
+        EXPECT_NEAR(game.main().health, c.health, 0.1f);
+        EXPECT_LT(game.player().transform().position().z, 5.5f);  // the wall held it
+    }
 }
 
 }  // namespace
