@@ -68,6 +68,7 @@ constexpr float kResultCountDelay = 0.5f;
 constexpr int kDoubleRewardPlacement = 5;  // the placement the complete screen asks about
 // The ground point the fall volumes hang under; each level's volume sits yOffset below it.
 constexpr platform::Vec3 kGroundPoint{0, 0, 0};
+constexpr float kLooseTouchReach = 0.1f;  // metres beyond a loose block that count as a touch
 
 // ---- widgets ----
 
@@ -290,7 +291,17 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Loose: {
-                GameObject& o = Volume(obj, "RbTrigger " + n, e);
+                // The block itself is solid, so that it stands on the road and still does once
+                // loose; its touch volume reaches a little beyond it, so that a touch is seen
+                // before the block is pushed.
+                GameObject& o = obj.CreateChild("RbTrigger " + n);
+                Place(o, e.pose);
+                o.AddComponent<platform::BoxCollider>(
+                    [&](platform::BoxCollider& box) { box.size = e.size; });
+                o.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
+                    box.size = e.size + platform::Vec3::One() * (2 * kLooseTouchReach);
+                    box.isTrigger = true;
+                });
                 o.AddComponent<platform::Renderer>(
                     [&](platform::Renderer& r) { r.SetMaterial(materials_[1]); });
                 o.AddComponent<game::RbTrigger>(
