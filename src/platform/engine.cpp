@@ -100,7 +100,8 @@ void Engine::Tick(float real_dt) {
     if (real_dt < 0) real_dt = 0;
     time_.unscaled_delta_time_ = real_dt;
     time_.real_time_ += real_dt;
-    time_.delta_time_ = std::min(real_dt, Time::kMaximumDeltaTime) * time_.time_scale_;
+    time_.delta_time_ = std::min(std::min(real_dt, Time::kMaximumDeltaTime) * time_.time_scale_,
+                                 Time::kMaxFixedStepsPerFrame * Time::kFixedDeltaTime);
     time_.time_ += time_.delta_time_;
     ++time_.frame_count_;
     routines_.SetClock(time_.time_, time_.real_time_, time_.frame_count_);
@@ -128,12 +129,10 @@ void Engine::RunPendingStarts() {
 void Engine::RunFixedSteps() {
     time_.fixed_accumulator_ += time_.delta_time_;
     const float frame_delta = time_.delta_time_;
-    int steps = 0;
+    // The frame's game time is capped (Tick), so this catches up in a bounded number of steps
+    // and nothing is dropped. What the tolerance takes early stays owed (the accumulator may
+    // dip a hair below 0), so no step is doubled either.
     while (time_.fixed_accumulator_ + kClockEpsilon >= Time::kFixedDeltaTime) {
-        if (steps == Time::kMaxFixedStepsPerFrame) {
-            time_.fixed_accumulator_ = 0;  // too far behind: drop the rest rather than spiral
-            break;
-        }
         time_.fixed_accumulator_ -= Time::kFixedDeltaTime;
         time_.in_fixed_step_ = true;
         time_.delta_time_ = Time::kFixedDeltaTime;
@@ -141,9 +140,7 @@ void Engine::RunFixedSteps() {
         if (physics_) physics_->Step(Time::kFixedDeltaTime);
         time_.in_fixed_step_ = false;
         time_.delta_time_ = frame_delta;
-        ++steps;
     }
-    if (time_.fixed_accumulator_ < 0) time_.fixed_accumulator_ = 0;
 }
 
 void Engine::Schedule(Component& owner, std::function<void()> call, float seconds) {

@@ -9,7 +9,10 @@ namespace stunt::platform {
 class Time {
   public:
     static constexpr float kFixedDeltaTime = 0.02f;  // 50 physics steps per second of game time
-    static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // a long stall is not replayed
+    // A frame longer than this is a stall: its real time beyond it is not replayed.
+    static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+    // Game time of one frame is capped to what this many fixed steps cover, so that physics
+    // always keeps up with the clock (even at a time scale above 1) and never drops a step.
     static constexpr int kMaxFixedStepsPerFrame = 20;
 
     float deltaTime() const { return delta_time_; }

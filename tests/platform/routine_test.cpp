@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/engine_fixture.h"
 
 namespace stunt::platform {
@@ -226,6 +228,9 @@ TEST(ScheduledCalls, RunInDueOrderAreHeldByTimeScaleAndCanBeCancelled) {
     EXPECT_EQ(order.size(), 2u);
 }
 
+// Physics keeps pace with the game clock at any frame rate and time scale: after every frame
+// the steps run cover the clock to within one step, never more (no step lost, doubled or
+// dropped). A frame longer than the engine takes (a stall) costs the clock and physics alike.
 TEST(Time, FiftyFixedStepsPerSecondOfGameTime) {
     struct Count : Component {
         int steps = 0;
@@ -234,15 +239,26 @@ TEST(Time, FiftyFixedStepsPerSecondOfGameTime) {
     struct Case {
         float scale;
         float frame;
-        int expected;
+        double clock;  // game seconds after 10 s of frames
     };
-    for (Case c : {Case{1, 1.0f / 60, 50}, Case{1, 1.0f / 30, 50}, Case{2, 1.0f / 60, 100},
-                   Case{0, 1.0f / 60, 0}, Case{0.5f, 1.0f / 120, 25}}) {
+    for (Case c : {Case{1, 1.0f / 10, 10}, Case{1, 1.0f / 30, 10}, Case{1, 1.0f / 60, 10},
+                   Case{1, 1.0f / 144, 10}, Case{1, 1.0f / 240, 10}, Case{1, 1.0f / 3, 10},
+                   Case{2, 1.0f / 60, 20}, Case{0.5f, 1.0f / 120, 5}, Case{0, 1.0f / 60, 0},
+                   // Three times a third of a second a frame: capped at 20 steps' worth.
+                   Case{3, 1.0f / 3, 12}, Case{1, 2.0f, 5.0 / 3}}) {
+        SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " frame " << c.frame);
         EngineFixture f;
         Count& count = f.Create("C").AddComponent<Count>();
         f.engine().time().SetTimeScale(c.scale);
-        f.StepSeconds(1.0f, c.frame);
-        EXPECT_NEAR(count.steps, c.expected, 1) << "scale " << c.scale << " frame " << c.frame;
+        const int frames = static_cast<int>(std::lround(10.0 / c.frame));
+        for (int i = 0; i < frames; ++i) {
+            f.Step(1, c.frame);
+            const double covered = count.steps * static_cast<double>(Time::kFixedDeltaTime);
+            const double clock = f.engine().time().timePrecise();
+            ASSERT_LE(covered, clock + 1e-5) << "frame " << i;
+            ASSERT_LT(clock - covered, Time::kFixedDeltaTime) << "frame " << i;
+        }
+        EXPECT_NEAR(f.engine().time().timePrecise(), c.clock, 1e-3);
     }
 }
 
