@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -104,24 +105,36 @@ TEST(RampMover, ShowsTheRampDisplacedGlidesItHomeAndMovesItsVolumeOntoIt) {
     EXPECT_EQ(s.mover->endpos, Vec3(0, 8, 70));
 }
 
-// One step per frame at 60 frames a second: the factor goes 0, s, 2s, ... until it passes 1.2.
-// A speed above 1.2 ends after the step at factor 0 and leaves the ramp where it was shown.
-TEST(RampMover, GlideStepsUntilTheFactorPassesOnePointTwo) {
+// A step of the factor falls due every 0.01 s of game time: the glide lasts k steps (the first
+// k with k x speed > 1.2) at any frame rate, a frame longer than a step taking every step it
+// covers, and it always ends with the ramp at rest, whatever the last step's factor.
+TEST(RampMover, GlideLastsItsStepsInGameTimeAtAnyFrameRateAndEndsAtRest) {
     struct Case {
         float speed;
         int steps;
-        Vec3 end;
     };
     const Vec3 rest{0, 0, 50};
-    for (const Case& c : {Case{0.05f, 25, rest}, Case{0.1f, 13, rest}, Case{0.3f, 5, rest},
-                          Case{0.25f, 5, rest}, Case{0.5f, 3, rest}, Case{2, 1, {8, 0, 50}}}) {
-        SCOPED_TRACE(c.speed);
-        MoverScene s(RampDirectives::R, c.speed);
-        s.Enter();
-        EXPECT_EQ(s.at(0), Vec3(8, 0, 50));  // the first step is at factor 0
-        EXPECT_EQ(s.StepUntilPlaced(), c.steps);
-        EXPECT_EQ(s.at(0), c.end);
-        EXPECT_EQ(s.mover->ramptomove, 1);
+    for (float dt : {1.0f / 10, 1.0f / 60, 1.0f / 240}) {
+        for (const Case& c :
+             {Case{0.05f, 25}, Case{0.08f, 16}, Case{0.45f, 3}, Case{0.7f, 2}, Case{2, 1}}) {
+            SCOPED_TRACE(::testing::Message() << "dt " << dt << " speed " << c.speed);
+            MoverScene s(RampDirectives::R, c.speed);
+            s.Enter();
+            EXPECT_EQ(s.at(0), Vec3(8, 0, 50));  // the first step is at factor 0
+            const double shown = s.game.engine().time().timePrecise();
+            float last = s.at(0).x;
+            while (s.mover->moverampbool && s.game.engine().time().timePrecise() < shown + 5) {
+                s.game.f.Step(1, dt);
+                EXPECT_LE(s.at(0).x, last);  // home, never past it
+                EXPECT_GE(s.at(0).x, 0.0f);
+                last = s.at(0).x;
+            }
+            const double glide = s.game.engine().time().timePrecise() - shown;
+            EXPECT_GE(glide, 0.01 * c.steps - 1e-4);
+            EXPECT_LE(glide, 0.01 * c.steps + std::max(dt, 0.0125f) + 1e-4);
+            EXPECT_EQ(s.at(0), rest);
+            EXPECT_EQ(s.mover->ramptomove, 1);
+        }
     }
 }
 
@@ -145,8 +158,10 @@ TEST(RampMover, TheGlideAndTheSoundWaitInGameTime) {
     EXPECT_EQ(s.at(0), held);
     EXPECT_FALSE(s.sounding());
     s.game.engine().time().SetTimeScale(1);
-    EXPECT_GT(s.StepUntilPlaced(), 0);
-    s.game.StepSeconds(0.5f);
+    EXPECT_GT(s.StepUntilPlaced(), 0);  // the glide's 0.25 s went on after the pause
+    s.game.StepSeconds(0.6f);
+    EXPECT_FALSE(s.sounding());
+    s.game.StepSeconds(0.1f);
     EXPECT_TRUE(s.sounding());
 }
 
