@@ -29,13 +29,21 @@ namespace {
 // input stays fast. Lines asking for more are left out; they are only longer waits.
 constexpr long kFrameBudget = 600;
 
-long FramesAsked(std::string_view line) {
+// Frames the line asks for at `fps` frames a second; an "fps" line changes the rate for the
+// lines after it.
+long FramesAsked(std::string_view line, long& fps) {
     CommandArgs args(line);
     const std::string_view word = args.word(0);
-    auto frames_for = [](std::optional<double> seconds) -> long {
+    auto frames_for = [fps](std::optional<double> seconds) -> long {
         if (!seconds) return 0;
-        return static_cast<long>(std::ceil(*seconds / Automation::kFrameSeconds));
+        return static_cast<long>(std::ceil(*seconds * static_cast<double>(fps)));
     };
+    if (word == "fps" && args.size() == 2) {
+        if (auto n =
+                stunt::app::ParseInteger(args.word(1), Automation::kMinFps, Automation::kMaxFps))
+            fps = static_cast<long>(*n);
+        return 0;
+    }
     if (word == "frames" && args.size() == 2) {
         auto n = stunt::app::ParseInteger(args.word(1), 0, Automation::kMaxFrames);
         return n ? static_cast<long>(*n) : 0;
@@ -43,7 +51,7 @@ long FramesAsked(std::string_view line) {
     if (word == "seconds" && args.size() == 2)
         return frames_for(stunt::app::ParseNumber(args.word(1), 0, Automation::kMaxSeconds));
     // Bounded by the ad's length in the settings, a few seconds at most.
-    if (word == "ads" && args.word(1) == "finish") return 300;
+    if (word == "ads" && args.word(1) == "finish") return frames_for(5.0);
     if (word == "until" && args.size() >= 4) {
         return frames_for(
             stunt::app::ParseNumber(args.word(args.size() - 1), 0, Automation::kMaxSeconds));
@@ -58,11 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string script;
     std::size_t lines = 0;
     long budget = kFrameBudget;
+    long fps = Automation::kDefaultFps;
     for (std::size_t start = 0; start <= input.size();) {
         std::size_t end = std::min(input.find('\n', start), input.size());
         const std::string_view line = input.substr(start, end - start);
         start = end + 1;
-        const long asked = FramesAsked(line);
+        const long asked = FramesAsked(line, fps);
         if (asked > budget) continue;
         budget -= asked;
         script.append(line);

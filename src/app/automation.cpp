@@ -7,6 +7,7 @@
 
 #include "app/object_path.h"
 #include "platform/engine.h"
+#include "platform/time.h"
 #include "platform/widgets.h"
 
 namespace stunt::app {
@@ -19,10 +20,7 @@ using reply::Num;
 using reply::Ok;
 using reply::ToJson;
 
-// Whole frames of 1/60 s that cover `seconds`.
-long FramesFor(double seconds) {
-    return static_cast<long>(std::ceil(seconds / Automation::kFrameSeconds - 1e-6));
-}
+static_assert(1.0f / Automation::kMinFps <= platform::Time::kMaximumDeltaTime);
 
 }  // namespace
 
@@ -38,7 +36,7 @@ const Automation::Command Automation::kCommands[] = {
     {"social", &Automation::Social},     {"device", &Automation::Device},
     {"drive", &Automation::Drive},       {"autopilot", &Automation::AutopilotSwitch},
     {"teleport", &Automation::Teleport}, {"quit", &Automation::Quit},
-    {"daily", &Automation::Daily},
+    {"daily", &Automation::Daily},       {"fps", &Automation::Fps},
 };
 
 std::string Automation::Execute(std::string_view line) {
@@ -72,6 +70,11 @@ Automation::Reply Automation::Run(std::string_view line) {
 
 // ---------------------------------------------------------------- time
 
+long Automation::FramesFor(double seconds) const {
+    // The tolerance keeps a whole number of frames from rounding up to one more.
+    return static_cast<long>(std::ceil(seconds * fps_ - 1e-6));
+}
+
 Automation::Reply Automation::Step(long frames, const std::function<bool()>& done) {
     long ran = 0;
     bool reached = false;
@@ -81,7 +84,7 @@ Automation::Reply Automation::Step(long frames, const std::function<bool()>& don
             break;
         }
         if (ran >= frames || engine_.quitRequested()) break;
-        engine_.Tick(kFrameSeconds);
+        engine_.Tick(frameSeconds());
         ++ran;
     }
     Reply reply = Ok();
@@ -105,6 +108,19 @@ Automation::Reply Automation::Seconds(const CommandArgs& args) {
     auto seconds = ParseNumber(args.word(1), 0, kMaxSeconds);
     if (!seconds) return Fail("seconds: S must be a number from 0 to 100000");
     return Step(FramesFor(*seconds));
+}
+
+Automation::Reply Automation::Fps(const CommandArgs& args) {
+    if (args.size() > 2) return Fail("usage: fps [N]");
+    if (args.size() == 2) {
+        auto fps = ParseInteger(args.word(1), kMinFps, kMaxFps);
+        if (!fps) return Fail("fps: N must be a whole number from 3 to 1000");
+        fps_ = static_cast<int>(*fps);
+    }
+    Reply reply = Ok();
+    reply["fps"] = fps_;
+    reply["frameTime"] = Num(frameSeconds());
+    return reply;
 }
 
 Automation::Reply Automation::Until(const CommandArgs& args) {

@@ -27,7 +27,10 @@ namespace stunt::app {
 class Automation {
   public:
     static constexpr std::size_t kMaxLineBytes = 4096;
-    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+    static constexpr int kDefaultFps = 60;
+    // The engine plays a frame of at most a third of a second in full (a longer one is a stall).
+    static constexpr int kMinFps = 3;
+    static constexpr int kMaxFps = 1000;
     static constexpr long kMaxFrames = 1000000;
     static constexpr double kMaxSeconds = 100000;
 
@@ -45,6 +48,11 @@ class Automation {
     static bool IsComment(std::string_view line);
     // After "quit", or when the game asked to quit.
     bool finished() const;
+    // Every frame the automation runs lasts 1/fps seconds of real time.
+    int fps() const { return fps_; }
+    float frameSeconds() const { return 1.0f / static_cast<float>(fps_); }
+    // Whole frames that cover `seconds` at the current rate.
+    long FramesFor(double seconds) const;
 
   private:
     using Handler = Reply (Automation::*)(const CommandArgs&);
@@ -60,6 +68,7 @@ class Automation {
     Reply Frames(const CommandArgs& args);
     Reply Seconds(const CommandArgs& args);
     Reply Until(const CommandArgs& args);
+    Reply Fps(const CommandArgs& args);
     // Steps up to `frames` frames, stopping early once `done` holds (checked before each).
     Reply Step(long frames, const std::function<bool()>& done = {});
     // ---- scenes and widgets ----
@@ -88,6 +97,7 @@ class Automation {
     platform::VehicleController* FindVehicle();
 
     platform::Engine& engine_;
+    int fps_ = kDefaultFps;
     bool quit_ = false;
 };
 

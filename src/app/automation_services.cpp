@@ -157,7 +157,7 @@ Automation::Reply Automation::Ads(const CommandArgs& args) {
         if (!ad) return Fail("ads finish: no full-screen ad is playing");
         // The ad plays out on the network's own clock; one frame more delivers its completion.
         const double remaining = std::max(0.0, ad->started + ad->duration - now);
-        const long bound = static_cast<long>(std::ceil(remaining / kFrameSeconds)) + 2;
+        const long bound = FramesFor(remaining) + 2;
         Reply stepped = Step(bound, [network] { return !network->fullScreenAd(); });
         if (!stepped["reached"].get<bool>())
             return Fail("ads finish: the ad did not end in " + std::to_string(bound) + " frames");

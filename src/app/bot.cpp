@@ -11,7 +11,7 @@ namespace {
 using game::DataStorage;
 
 // The complete screen's offers and buttons come within a few seconds.
-constexpr long kCompleteScreenFrames = 60 * 30;
+constexpr double kCompleteScreenSeconds = 30;
 constexpr const char* kComplete = "Canvas/LevelCompleteScreen";
 
 }  // namespace
@@ -70,7 +70,8 @@ void Bot::LeaveComplete(const BotLevel& next) {
                     : "Canvas/StuntModeComplete/ModeSelection",
         "Canvas/AllLevelComplete/HomeButton",
     };
-    for (long frame = 0; frame < kCompleteScreenFrames; ++frame) {
+    const long frames = script_.FramesFor(kCompleteScreenSeconds);
+    for (long frame = 0; frame < frames; ++frame) {
         if (engine_.activeScene().buildIndex() != game::SceneOrder::kGamePlay) return;
         bool tapped = false;
         for (const std::string& path : choices) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_services.h"
+#include "app/automation.h"
 #include "app/bot.h"
 #include "app/bot_script.h"
 #include "app/log_file.h"
@@ -121,6 +122,7 @@ std::string PlayPlan(platform::Engine& engine, const BotOptions& options,
     script.Note(fmt::format(
         "stunt bot; replay: stunt automate --seed {} --data-dir {}", options.seed,
         options.own_profile ? "COPY_OF_THE_PROFILE_BEFORE_THE_RUN" : "NEW_EMPTY_FOLDER"));
+    script.Do("fps " + std::to_string(options.fps));
     PrintHeader(out);
     Bot bot(engine, script, BotChoices{options.env, options.vehicle, options.all},
             [&](const BotLine& line) {
@@ -175,6 +177,9 @@ void AddBotOptions(CLI::App& cli, BotOptions& options) {
         ->each([&options](const std::string&) { options.own_profile = true; });
     cli.add_option("--seed", options.seed,
                    "Seed of the ad network's draws and the game's random picks (default 1)");
+    cli.add_option("--fps", options.fps,
+                   "Frames per second: every frame steps the game by exactly 1/N s (default 60)")
+        ->check(CLI::Range(Automation::kMinFps, Automation::kMaxFps));
     cli.add_option("--record", options.record,
                    "Write the run as an automation script that `stunt automate` replays");
 }

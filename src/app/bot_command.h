@@ -22,6 +22,7 @@ struct BotOptions {
     std::uint32_t seed = 1;  // the ad network's draws; a replay needs the same
     std::string record;      // the automation script of the run; empty for none
     bool verbose = false;    // routine log lines on standard error too
+    int fps = 60;            // every frame lasts 1/fps s of game time
 };
 
 inline constexpr int kBotIncomplete = 1;

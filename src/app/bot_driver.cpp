@@ -23,7 +23,7 @@ using game::DataStorage;
 using game::MainScript;
 using game::TimeSystem;
 
-constexpr long kStartTimeoutFrames = 60 * 30;
+constexpr double kStartTimeoutSeconds = 30;
 // Past the clock's whole grant the game itself ends the run; this much later the bot gives up.
 constexpr float kOverrunSeconds = 30;
 
@@ -79,7 +79,8 @@ constexpr const char* kFailHints[] = {"time up", "wrecked", "fell"};
 
 bool LevelDriver::WaitForStart() {
     // The starting countdown ends in the clock running.
-    for (long frame = 0; frame < kStartTimeoutFrames; ++frame) {
+    const long frames = script_.FramesFor(kStartTimeoutSeconds);
+    for (long frame = 0; frame < frames; ++frame) {
         if (TimeSystem::check) return true;
         script_.Frames(1);
     }
@@ -124,7 +125,7 @@ LevelOutcome LevelDriver::Run() {
         const Inputs now = Read(*car);
         if (first || !Same(before, now)) script_.Do(DriveLine(now));
         first = false;
-        if (static_cast<float>(frame) > (TimeSystem::TotalTime + kOverrunSeconds) * 60)
+        if (frame > script_.FramesFor(TimeSystem::TotalTime + kOverrunSeconds))
             return finish("stuck");
         script_.Frames(1);
     }

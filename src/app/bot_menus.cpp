@@ -20,8 +20,8 @@ using game::SceneOrder;
 
 constexpr int kStuntLevels = 20;
 constexpr int kFirstStuntIndex = 10;
-// Frames and taps on the way to one level; the consent screen's timed loader alone takes 300.
-constexpr long kMaxSteps = 60 * 120;
+// Frames and taps on the way to one level; the consent screen's timed loader alone takes 5 s.
+constexpr double kMaxMenuSeconds = 120;
 // "Level" must pass these for environments 1 and 2 to open.
 constexpr int kEnvironmentOpensAfter[] = {-1, 1, 5};
 
@@ -59,10 +59,11 @@ void MenuWalker::Reach(const BotLevel& target) {
         throw BotStop("level " + std::to_string(target.level) + " of mode " +
                       std::to_string(target.mode) + " is locked on this profile");
     }
-    for (long step = 0; step < kMaxSteps; ++step) {
+    const long max_steps = script_.FramesFor(kMaxMenuSeconds);
+    for (long step = 0; step < max_steps; ++step) {
         if (Step(target)) return;
     }
-    throw BotStop("the menus did not lead to the level within " + std::to_string(kMaxSteps) +
+    throw BotStop("the menus did not lead to the level within " + std::to_string(max_steps) +
                   " steps");
 }
 

@@ -33,6 +33,8 @@ class BotScript {
     // Runs a query and records it with its answer, for a replay to compare.
     nlohmann::json Check(std::string_view command);
     void Frames(long count);
+    // Whole frames that cover `seconds` at the automation's frame rate.
+    long FramesFor(double seconds) const { return automation_.FramesFor(seconds); }
     void Note(std::string_view text);  // a comment line in the record
     // Writes out the merged frames and "quit"; nothing may be done after it.
     void Finish();

@@ -208,6 +208,10 @@ TEST_F(AutomationScene, BadInputIsRefusedWithAClearErrorAndChangesNothing) {
         {"social maybe", "succeed or refuse"},
         {"ads state", "no local ad network"},
         {"quit now", "usage"},
+        {"fps 2", "3 to 1000"},
+        {"fps 1001", "3 to 1000"},
+        {"fps 2.5", "3 to 1000"},
+        {"fps 10 20", "usage"},
     };
     for (const auto& [line, part] : cases) {
         SCOPED_TRACE(line.substr(0, 40));
@@ -217,7 +221,28 @@ TEST_F(AutomationScene, BadInputIsRefusedWithAClearErrorAndChangesNothing) {
     EXPECT_FALSE(f.engine().preferences().HasKey("Cash"));
     EXPECT_EQ(game::DataStorage::current_level, 0);
     EXPECT_EQ(f.engine().time().frameCount(), 0u);
+    EXPECT_EQ(automation.fps(), 60);
     EXPECT_FALSE(automation.finished());
+}
+
+// Every frame after `fps N` lasts 1/N s: seconds and timeouts count frames at that rate, and the
+// game clock follows.
+TEST_F(AutomationScene, TheFrameRateSetsTheLengthOfEveryLaterFrame) {
+    EXPECT_EQ(Run("fps")["fps"], 60);
+    double clock = 0;
+    for (int fps : {10, 144, 240, 3}) {
+        SCOPED_TRACE(fps);
+        const json set = Run("fps " + std::to_string(fps));
+        EXPECT_EQ(set["fps"], fps);
+        EXPECT_FLOAT_EQ(set["frameTime"].get<float>(), 1.0f / static_cast<float>(fps));
+        const json ran = Run("seconds 2");
+        EXPECT_EQ(ran["frames"], 2 * fps);
+        clock += 2;
+        EXPECT_NEAR(ran["time"].get<double>(), clock, 1e-4);
+        ExpectFailure("until Nowhere active 0.5",
+                      "after " + std::to_string((fps + 1) / 2) + " frames");
+        clock += (fps + 1) / 2 / static_cast<double>(fps);
+    }
 }
 
 TEST_F(AutomationScene, AnswersStayValidJsonForInvalidText) {

@@ -268,6 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"NotANumber", {"--mode", "zero", "--level", "1"}, 2, ""},
         ArgumentCase{"UnknownOption", {"--all", "--fast"}, 2, ""},
         ArgumentCase{"NegativeSeed", {"--all", "--seed", "-3"}, 2, ""},
+        ArgumentCase{"FrameRateTooLow", {"--all", "--fps", "2"}, 2, ""},
+        ArgumentCase{"FrameRateTooHigh", {"--all", "--fps", "1001"}, 2, ""},
         ArgumentCase{"RecordNowhere", {"--all", "--record", "/nonexistent/dir/run"}, 2, ""},
         // A fresh profile: the level, mode, world or vehicle is not open to it yet.
         ArgumentCase{"LockedLevel", {"--mode", "0", "--level", "5"}, 1, "level 5 of mode 0"},
