@@ -72,8 +72,8 @@ void AudioLayer::Sync(platform::Engine& engine) {
     for (Tracked& t : tracked_)
         t.seen = false;
     // Hidden sources too: their queued one-shots must be cleared, not saved up for later.
-    for (platform::AudioSource* source : engine.FindObjectsOfType<platform::AudioSource>(true))
-        SyncSource(*source, Track(*source), engine.log());
+    engine.ForEachListed<platform::AudioSource>(
+        [&](platform::AudioSource& source) { SyncSource(source, Track(source), engine.log()); });
     std::erase_if(tracked_, [this](const Tracked& t) {
         if (!t.seen) mixer_.Remove(t.id);  // its source was destroyed
         return !t.seen;

@@ -19,6 +19,8 @@ using AudioClipPtr = std::shared_ptr<AudioClip>;
 // state (what plays, how loud) for tests and the automation interface.
 class AudioSource : public Component {
   public:
+    using ListedAs = AudioSource;  // the sound front end reads every source each frame
+
     AudioClipPtr clip;
     float volume = 1.0f;
     float pitch = 1.0f;

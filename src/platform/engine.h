@@ -196,6 +196,21 @@ class Engine {
             persistent_->VisitAll(include_inactive, visit);
     }
 
+    // ---- components listed by kind ----
+    // Every component of a listed kind in the loaded scenes, shown or hidden, in creation
+    // order: for the front ends that read them each frame (sound) without walking the scenes.
+    // A kind opts in with `using ListedAs = Kind;`; destroyed ones drop out. The visit must not
+    // add components of the kind.
+    template <class K, class Visit>
+    void ForEachListed(Visit&& visit) {
+        auto found = listed_.find(std::type_index(typeid(K)));
+        if (found == listed_.end()) return;
+        std::erase_if(found->second, [](const Ref<Component>& c) { return !c; });
+        for (const Ref<Component>& c : found->second)
+            visit(static_cast<K&>(*c));
+    }
+    void List(std::type_index kind, Component& component) { listed_[kind].emplace_back(component); }
+
     // ---- used by the object model ----
     void RefreshHierarchy(GameObject& object);
     void OnComponentChanged(Component& component);
@@ -243,6 +258,7 @@ class Engine {
     std::unique_ptr<PhysicsSystem> physics_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::function<void()>> end_hooks_;
+    std::unordered_map<std::type_index, std::vector<Ref<Component>>> listed_;
 
     std::vector<SceneEntry> build_list_;
     std::unique_ptr<Scene> active_;

@@ -40,6 +40,10 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks
     engine().OnComponentChanged(c);
 }
 
+void GameObject::ListAs(std::type_index kind, Component& component) {
+    engine().List(kind, component);
+}
+
 void GameObject::OnParentChanged() {
     Transform* p = transform_.parent();
     if (p && &p->gameObject().scene() != scene_) {

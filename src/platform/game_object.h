@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,8 @@ class GameObject : public Trackable {
         auto owned = std::make_unique<T>();
         T& component = *owned;
         std::forward<Configure>(configure)(component);
+        if constexpr (requires { typename T::ListedAs; })
+            ListAs(typeid(typename T::ListedAs), component);
         Attach(std::move(owned), HooksOf<T>());
         return component;
     }
@@ -124,6 +128,7 @@ class GameObject : public Trackable {
     friend class Transform;
 
     void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
+    void ListAs(std::type_index kind, Component& component);
     void OnParentChanged();
     std::size_t RootIndex() const;
 

@@ -134,6 +134,38 @@ TEST_F(Scenes, SecondCopyOfAPersistentSingletonIsRemovedAtTheEndOfItsFrame) {
     Single::instance.reset();
 }
 
+// Listed kinds are found without walking the scenes: hidden ones too, in creation order, a
+// persistent one across a scene load, and none once destroyed or gone with its scene.
+struct Listed : Component {
+    using ListedAs = Listed;
+};
+
+TEST_F(Scenes, ListedComponentsFollowCreationDestructionAndSceneLoads) {
+    f.engine().SetBuildList({{"A", [](Scene& s) { s.CreateObject("InA").AddComponent<Listed>(); }},
+                             {"B", [](Scene&) {}}});
+    f.engine().LoadSceneImmediately(0);
+    GameObject& hidden = f.Create("Hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Listed>();
+    GameObject& kept = f.Create("Kept");
+    kept.AddComponent<Listed>();
+    f.engine().MarkPersistent(kept);
+    GameObject& doomed = f.Create("Doomed");
+    doomed.AddComponent<Listed>();
+    auto names = [this] {
+        std::vector<std::string> seen;
+        f.engine().ForEachListed<Listed>([&](Listed& c) { seen.push_back(c.name()); });
+        return seen;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"InA", "Hidden", "Kept", "Doomed"}));
+    f.engine().Destroy(doomed);
+    f.Step();
+    EXPECT_EQ(names(), (std::vector<std::string>{"InA", "Hidden", "Kept"}));
+    f.engine().LoadScene(1);
+    f.Step();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Kept"}));
+}
+
 TEST(Lookups, ByNameTagTypeInChildrenAndParents) {
     EngineFixture f;
     struct Marker : Component {};
