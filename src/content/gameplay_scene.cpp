@@ -30,6 +30,7 @@
 #include "platform/engine.h"
 #include "platform/physics_world.h"
 #include "platform/renderer.h"
+#include "platform/vehicle_dashboard.h"
 #include "platform/widgets.h"
 #include "presentation/camera_control.h"
 #include "presentation/cash_increment.h"
@@ -458,6 +459,26 @@ void CountUpResult(GameObject& result, const game::UIObj& ui,
     });
 }
 
+// The speedometer: a dial whose fill, needle and number the vehicle package's dashboard sets
+// from the driven vehicle every frame. Bottom right, below the pedals.
+void AddSpeedometer(GameObject& hud, game::UIObj& ui) {
+    constexpr Rect kDial{1700, 930, 240, 240};
+    ui.SpeedBar = Widget<platform::Image>(hud, "SpeedBar", kDial);
+    ui.SpeedBar->sprite = "speed_dial";
+    ui.SpeedBar->fillAmount = 0;
+    GameObject& dial = ui.SpeedBar->gameObject();
+    ui.speedneedle = Widget<platform::Image>(dial, "speedneedle", {kDial.x, kDial.y, 16, 200});
+    static_cast<platform::Image&>(*ui.speedneedle).sprite = "speed_needle";
+    ui.speedtext = Label(dial, "speedtext", "0", {kDial.x, kDial.y + 55, 140, 56});
+    ui.speedtext->fontSize = 48;
+    Label(dial, "Unit", "km/h", {kDial.x, kDial.y + 95, 120, 32}).fontSize = 26;
+    dial.AddComponent<platform::VehicleDashboard>([&](platform::VehicleDashboard& d) {
+        d.speedText = *ui.speedtext;
+        d.dial = *ui.SpeedBar;
+        d.needle = *ui.speedneedle;
+    });
+}
+
 struct Screens {
     game::UIObj ui;
     Object modeUnlocked;
@@ -472,17 +493,17 @@ Screens BuildCanvas(platform::Scene& scene) {
     // ---- the HUD ----
     GameObject& hud = Panel(canvas, "GamePlayScreen");
     ui.GamePlayScreen = hud;
-    ui.TimeText = Label(hud, "TimeText", "00:00", {960, 60, 240, 70});
-    ui.HealthBar = Widget<platform::Image>(hud, "HealthBar", {200, 60, 300, 30});
+    // Laid out round the edges, clear of each other, of the driving controls (bottom left and
+    // right) and of a banner's band at the top or the bottom centre.
+    ui.TimeText = Label(hud, "TimeText", "00:00", {960, 140, 240, 70});
+    ui.HealthBar = Widget<platform::Image>(hud, "HealthBar", {230, 60, 360, 34});
     ui.HealthBar->filled = true;
     ui.HealthBar->fillMethod = platform::FillMethod::Horizontal;
     ui.HealthBar->fillAmount = 1;
-    ui.SpeedBar = Widget<platform::Image>(hud, "SpeedBar", {1700, 950, 300, 300});
-    ui.speedneedle = Widget<platform::Image>(hud, "speedneedle", {1700, 950, 20, 140});
-    ui.speedtext = Label(hud, "speedtext", "0", {1700, 1000, 160, 60});
+    AddSpeedometer(hud, ui);
     GameObject& level_number = hud.CreateChild("CurrentLevel");
     auto& level_text = level_number.AddComponent<platform::Text>([](platform::Text& t) {
-        t.rect = {1700, 60, 300, 60};
+        t.rect = {1600, 60, 240, 60};
     });
     level_number.AddComponent<game::CurrentLevel>([&](game::CurrentLevel& c) {
         c.text = level_text;
@@ -495,7 +516,7 @@ Screens BuildCanvas(platform::Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         ui.VehicleInput[static_cast<std::size_t>(i)] =
             ControllerButton(hud, "VehicleInput " + std::to_string(i), schemes[i],
-                             {760.0f + 200.0f * static_cast<float>(i), 1000, 180, 70},
+                             {120.0f + 165.0f * static_cast<float>(i), 150, 150, 64},
                              [i](MainScript& m) { m.CarControl(i); });
     }
     ui.canvas2 = scene.CreateObject("canvas2");  // the set-up's first frame shows it with the HUD

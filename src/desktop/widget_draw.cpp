@@ -117,6 +117,8 @@ SpriteLook LookOf(std::string_view sprite, const Rect& rect) {
         return CoversLayout(rect) ? SpriteLook::Hidden : SpriteLook::Card;
     }
     if (sprite == "button" || EndsWith(sprite, "_button")) return SpriteLook::Button;
+    if (EndsWith(sprite, "_dial")) return SpriteLook::Dial;
+    if (EndsWith(sprite, "_needle")) return SpriteLook::Needle;
     if (Contains(sprite, "glow")) return SpriteLook::Glow;
     if (sprite == "lock" || EndsWith(sprite, "_lock")) return SpriteLook::Lock;
     if (Contains(sprite, "star")) {
@@ -225,6 +227,10 @@ void WidgetPainter::Sprite(std::string_view sprite, const Rect& rect, Color tint
             return Coin(p, Multiply({1, 0.8f, 0.2f, 1}, tint));
         case SpriteLook::Vehicle:
             return Vehicle(p, Multiply({0.95f, 0.75f, 0.1f, 1}, tint));
+        case SpriteLook::Dial:
+            return Dial(rect, 0, tint);
+        case SpriteLook::Needle:
+            return Needle(rect, kDialFrom, tint);
         case SpriteLook::Flat:
             list_.AddRectFilled({p.x0, p.y0}, {p.x1, p.y1}, Pack(color), Px(8));
             return;
@@ -341,6 +347,50 @@ void WidgetPainter::Ring(Vec2 centre, float radius, Color color, float thickness
 
 void WidgetPainter::Triangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
     list_.AddTriangleFilled(Im(ToWindow(a)), Im(ToWindow(b)), Im(ToWindow(c)), Pack(color));
+}
+
+void WidgetPainter::Dial(const Rect& rect, float share, Color tint) {
+    const PixelRect p = ToPixels(rect, viewport_);
+    const ImVec2 c{(p.x0 + p.x1) * 0.5f, (p.y0 + p.y1) * 0.5f};
+    const float r = std::min(p.width(), p.height()) * 0.5f;
+    list_.AddCircleFilled(c, r, Pack(Multiply({0.06f, 0.07f, 0.1f, 0.8f}, tint)), 48);
+    list_.AddCircle(c, r, Pack(Multiply({0.8f, 0.85f, 0.95f, 0.9f}, tint)), 48,
+                    std::max(1.0f, Px(4)));
+    // ImGui's arcs run clockwise from three o'clock; the dial's angles from twelve.
+    auto arc = [&](float from, float to, Color color, float width) {
+        const float start = (from - 90) * platform::kDegToRad;
+        const float end = (to - 90) * platform::kDegToRad;
+        list_.PathArcTo(c, r * 0.8f, start, end, 32);
+        list_.PathStroke(Pack(Multiply(color, tint)), 0, std::max(2.0f, width));
+    };
+    arc(kDialFrom, kDialTo, {1, 1, 1, 0.15f}, Px(16));
+    const float t = std::isnan(share) ? 0.0f : platform::Clamp01(share);
+    if (t > 0)
+        arc(kDialFrom, platform::Lerp(kDialFrom, kDialTo, t),
+            {0.3f + 0.7f * t, 0.9f - 0.6f * t, 0.25f, 1}, Px(16));
+    for (int i = 0; i <= 8; ++i) {
+        const float a =
+            platform::Lerp(kDialFrom, kDialTo, static_cast<float>(i) / 8.0f) * platform::kDegToRad;
+        const ImVec2 dir{std::sin(a), -std::cos(a)};
+        list_.AddLine({c.x + dir.x * r * 0.62f, c.y + dir.y * r * 0.62f},
+                      {c.x + dir.x * r * 0.7f, c.y + dir.y * r * 0.7f},
+                      Pack(Multiply({1, 1, 1, 0.7f}, tint)), std::max(1.0f, Px(3)));
+    }
+}
+
+void WidgetPainter::Needle(const Rect& rect, float degrees, Color tint) {
+    const PixelRect p = ToPixels(rect, viewport_);
+    const ImVec2 c{(p.x0 + p.x1) * 0.5f, (p.y0 + p.y1) * 0.5f};
+    const float a = degrees * platform::kDegToRad;
+    const ImVec2 dir{std::sin(a), -std::cos(a)};
+    const ImVec2 side{-dir.y, dir.x};
+    const float length = p.height() * 0.5f;
+    const float half = p.width() * 0.5f;
+    const std::uint32_t colour = Pack(Multiply({1, 0.35f, 0.2f, 1}, tint));
+    list_.AddTriangleFilled({c.x + side.x * half, c.y + side.y * half},
+                            {c.x + dir.x * length, c.y + dir.y * length},
+                            {c.x - side.x * half, c.y - side.y * half}, colour);
+    list_.AddCircleFilled(c, half * 1.4f, colour, 16);
 }
 
 void WidgetPainter::Backdrop(const PixelRect& p, Color tint) {

@@ -8,6 +8,7 @@
 
 #include "desktop/front_end_layer.h"
 #include "platform/math.h"
+#include "platform/vehicle_dashboard.h"
 #include "platform/widgets.h"
 
 struct ImDrawList;
@@ -58,6 +59,8 @@ enum class SpriteLook {
     Grid,       // a cell grid
     Coin,       // cash: a gold coin
     Vehicle,    // a vehicle: a bus side on
+    Dial,       // a gauge: a dark face with a coloured arc for its share
+    Needle,     // a gauge's needle, turned about the rectangle's centre
     Flat,       // any other picture: a rounded block of its colour
 };
 SpriteLook LookOf(std::string_view sprite, const platform::Rect& rect);
@@ -93,6 +96,13 @@ class WidgetPainter {
     void Disc(platform::Vec2 centre, float radius, platform::Color color);
     void Ring(platform::Vec2 centre, float radius, platform::Color color, float thickness);
     void Triangle(platform::Vec2 a, platform::Vec2 b, platform::Vec2 c, platform::Color color);
+    // A gauge whose arc, from kDialFrom to kDialTo degrees clockwise from straight up, shows
+    // `share` (0 to 1): the sweep of the vehicle dashboard's needle.
+    static constexpr float kDialFrom = platform::VehicleDashboard::kNeedleFrom;
+    static constexpr float kDialTo = platform::VehicleDashboard::kNeedleTo;
+    void Dial(const platform::Rect& rect, float share, platform::Color tint);
+    // A needle from the rectangle's centre to its top edge, turned `degrees` clockwise.
+    void Needle(const platform::Rect& rect, float degrees, platform::Color tint);
 
   private:
     void Backdrop(const PixelRect& p, platform::Color tint);

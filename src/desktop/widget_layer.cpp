@@ -99,6 +99,16 @@ void WidgetLayer::DrawWidget(WidgetPainter& painter, Widget& widget) {
     };
     if (auto* image = dynamic_cast<platform::Image*>(&widget)) {
         if (image->filled) return painter.FilledSprite(*image, look(image->color));
+        // Gauges show their share and their turn, which a plain sprite has not.
+        switch (LookOf(image->sprite, image->rect)) {
+            case SpriteLook::Dial:
+                return painter.Dial(image->rect, image->fillAmount, look(image->color));
+            case SpriteLook::Needle:
+                return painter.Needle(image->rect, image->transform().localEulerAngles().z,
+                                      look(image->color));
+            default:
+                break;
+        }
         return painter.Sprite(image->sprite, image->rect, look(image->color));
     }
     if (auto* raw = dynamic_cast<platform::RawImage*>(&widget))

@@ -16,11 +16,13 @@
 #include "core/data_storage.h"
 #include "levelrun/level_complete_ui.h"
 #include "levelrun/main_script.h"
+#include "levelrun/vehicle_controller.h"
 #include "menus/scene_order.h"
 #include "platform/autopilot.h"
 #include "platform/camera.h"
 #include "platform/chase_camera.h"
 #include "platform/log.h"
+#include "platform/vehicle_dashboard.h"
 #include "platform/widgets.h"
 #include "presentation/count_down.h"
 #include "presentation/resume_time.h"
@@ -232,6 +234,29 @@ TEST(GameplayScene, TheViewButtonTakesTheMainCameraThroughTheVehiclesViews) {
 
 // The parking finish glides the main camera to the bay's finish point whichever view the player
 // drove in; the passenger seat is a glance that returns to the chosen view.
+// The HUD's speedometer follows the vehicle being driven: 0 at the start, then the real speed
+// as whole km/h, the dial's share of the top speed and the needle's turn.
+TEST(GameplayScene, TheSpeedometerShowsTheDrivenVehiclesSpeed) {
+    Gameplay g(10);
+    g.StartRun();
+    g.f.Step();
+    const game::UIObj& ui = g.main().CanvasObj;
+    EXPECT_EQ(ui.speedtext->text, "0");
+    auto* vehicle = g.main().PlayerController();
+    ASSERT_NE(vehicle, nullptr);
+    g.main().Player->GetComponent<platform::Autopilot>()->Drive();
+    g.f.StepSeconds(4);
+    const float speed = vehicle->speed();
+    ASSERT_GT(speed, 10.0f);
+    EXPECT_EQ(ui.speedtext->text, std::to_string(std::lround(speed)));
+    const float share = speed / vehicle->topSpeed();
+    EXPECT_NEAR(ui.SpeedBar->fillAmount, share, 0.02f);
+    const float needle = platform::Lerp(platform::VehicleDashboard::kNeedleFrom,
+                                        platform::VehicleDashboard::kNeedleTo, share);
+    EXPECT_NEAR(std::remainder(ui.speedneedle->transform().localEulerAngles().z - needle, 360.0f),
+                0.0f, 1.0f);
+}
+
 TEST(GameplayScene, TheParkingGlideTakesTheCameraFromAnyView) {
     for (int presses : {0, 2, 7}) {
         SCOPED_TRACE(presses);
