@@ -6,6 +6,7 @@
 
 #include "content/json_reader.h"
 #include "content/level_file.h"
+#include "content/picture_painter.h"
 
 namespace stunt::content {
 namespace {
@@ -14,11 +15,9 @@ using json_reader::json;
 using json_reader::Reader;
 using platform::Color;
 
-constexpr int kTextureSize = 16;
-
-bool ReadColor(Reader& r, const json& object, const std::string& path, const char* key,
-               Color& out) {
-    const json* v = r.Member(object, path, key, true);
+bool ReadColor(Reader& r, const json& object, const std::string& path, const char* key, Color& out,
+               bool required = true) {
+    const json* v = r.Member(object, path, key, required);
     if (!v) return false;
     const std::string at = Reader::Join(path, key);
     auto rgb = r.Vector(*v, at, 1.0);
@@ -31,33 +30,28 @@ bool ReadColor(Reader& r, const json& object, const std::string& path, const cha
     return true;
 }
 
-std::uint8_t Byte(float f) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f));
+void ReadSurface(Reader& r, const json& pair, const std::string& at, SurfaceLook& out) {
+    r.OnlyKnown(pair, at, {"pattern", "base", "line"});
+    std::string pattern;
+    r.String(pair, at, "pattern", pattern, true);
+    if (auto p = SurfacePatternNamed(pattern))
+        out.pattern = *p;
+    else if (!pattern.empty())
+        r.Fail(Reader::Join(at, "pattern"),
+               "must be asphalt, slabs, panels, planks, cobbles, chevrons or ribs");
+    ReadColor(r, pair, at, "base", out.base);
+    ReadColor(r, pair, at, "line", out.line);
 }
 
-platform::TexturePtr Picture(const std::string& name, const Color& a, const Color& b,
-                             bool stripes) {
-    auto texture = std::make_shared<platform::Texture>();
-    texture->name = name;
-    texture->width = kTextureSize;
-    texture->height = kTextureSize;
-    texture->pixels.resize(static_cast<std::size_t>(kTextureSize * kTextureSize * 4));
-    for (int y = 0; y < kTextureSize; ++y) {
-        for (int x = 0; x < kTextureSize; ++x) {
-            // Stripes: a lane line every quarter; otherwise a vertical blend, as a sky face.
-            const float t = static_cast<float>(y) / (kTextureSize - 1);
-            const bool line = stripes && (x % 8 == 0 || y % 8 == 0);
-            const Color c = stripes ? (line ? b : a)
-                                    : Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t,
-                                            a.b + (b.b - a.b) * t, 1};
-            auto* p = &texture->pixels[static_cast<std::size_t>((y * kTextureSize + x) * 4)];
-            p[0] = Byte(c.r);
-            p[1] = Byte(c.g);
-            p[2] = Byte(c.b);
-            p[3] = 255;
-        }
-    }
-    return texture;
+void ReadLight(Reader& r, const json& e, const std::string& path, EnvironmentLook& look) {
+    ReadColor(r, e, path, "skyBelow", look.skyBelow, false);
+    ReadColor(r, e, path, "accent", look.accent, false);
+    ReadColor(r, e, path, "sun", look.sun, false);
+    ReadColor(r, e, path, "ambientSky", look.ambientSky, false);
+    ReadColor(r, e, path, "ambientGround", look.ambientGround, false);
+    Color ground;
+    if (ReadColor(r, e, path, "ground", ground, false)) look.ground = ground;
+    r.Float(e, path, "glow", look.glow, 0, 4);
 }
 
 }  // namespace
@@ -93,10 +87,19 @@ EnvironmentSet EnvironmentLoader::Parse(std::string_view text, std::string_view 
         const std::string path = "environments[" + std::to_string(i) + "]";
         const json& e = (*list)[i];
         if (!r.IsObject(e, path)) continue;
-        r.OnlyKnown(e, path,
-                    {"name", "skyTop", "skyHorizon", "cubemap", "emission", "fog", "textures"});
+        r.OnlyKnown(
+            e, path,
+            {"name", "style", "skyTop", "skyHorizon", "skyBelow", "accent", "cubemap", "sun",
+             "ambientSky", "ambientGround", "ground", "emission", "glow", "fog", "textures"});
         EnvironmentLook look;
         r.String(e, path, "name", look.name, true);
+        std::string style;
+        r.String(e, path, "style", style, true);
+        if (auto s = WorldStyleNamed(style))
+            look.style = *s;
+        else if (!style.empty())
+            r.Fail(Reader::Join(path, "style"), "must be city, space or mountains");
+        ReadLight(r, e, path, look);
         ReadColor(r, e, path, "skyTop", look.skyTop);
         ReadColor(r, e, path, "skyHorizon", look.skyHorizon);
         ReadColor(r, e, path, "cubemap", look.cubemap);
@@ -110,9 +113,7 @@ EnvironmentSet EnvironmentLoader::Parse(std::string_view text, std::string_view 
                 const std::string key(kTextureSetNames[t]);
                 const json* pair = r.Member(*textures, at, key.c_str(), true);
                 if (!pair || !r.IsObject(*pair, at + "." + key)) continue;
-                r.OnlyKnown(*pair, at + "." + key, {"base", "line"});
-                ReadColor(r, *pair, at + "." + key, "base", look.textures[t].base);
-                ReadColor(r, *pair, at + "." + key, "line", look.textures[t].line);
+                ReadSurface(r, *pair, at + "." + key, look.textures[t]);
             }
         }
         out.environments.push_back(std::move(look));
@@ -124,21 +125,19 @@ EnvironmentSet EnvironmentLoader::Parse(std::string_view text, std::string_view 
 EnvironmentSet EnvironmentLoader::Fallback() {
     EnvironmentSet out;
     const char* names[kCount] = {"city", "Space", "Mountain"};
+    const WorldStyle styles[kCount] = {WorldStyle::City, WorldStyle::Space, WorldStyle::Mountains};
     for (int i = 0; i < kCount; ++i) {
         EnvironmentLook look;
         look.name = names[i];
+        look.style = styles[i];
         look.skyTop = {0.3f, 0.5f, 0.9f, 1};
         look.skyHorizon = {0.8f, 0.85f, 0.9f, 1};
         look.cubemap = look.skyTop;
         look.emission = i != 2;
-        look.textures.fill({{0.3f, 0.3f, 0.3f, 1}, {0.9f, 0.9f, 0.9f, 1}});
+        look.textures.fill({SurfacePattern::Slabs, {0.3f, 0.3f, 0.3f, 1}, {0.9f, 0.9f, 0.9f, 1}});
         out.environments.push_back(look);
     }
     return out;
-}
-
-platform::TexturePtr StripeTexture(const std::string& name, const StripeColors& colors) {
-    return Picture(name, colors.base, colors.line, true);
 }
 
 game::TextureData TextureSet(const EnvironmentLook& look) {
@@ -154,25 +153,38 @@ game::TextureData TextureSet(const EnvironmentLook& look) {
         &game::TextureData::pipe2EmissionTexture,    &game::TextureData::rampEmissionTexture};
     for (std::size_t i = 0; i < kTextureSetNames.size(); ++i) {
         const std::string stem = look.name + " " + std::string(kTextureSetNames[i]);
-        data.*main[i] = StripeTexture(stem, look.textures[i]);
+        data.*main[i] = SurfacePicture(stem, look.textures[i]);
         // The glow map lights only the lines.
         if (look.emission)
-            data.*glow[i] =
-                StripeTexture(stem + " emission", {{0, 0, 0, 1}, look.textures[i].line});
+            data.*glow[i] = SurfaceGlowPicture(stem + " emission", look.textures[i], look.glow);
     }
     return data;
 }
 
 platform::MaterialPtr SkyMaterial(const EnvironmentLook& look) {
-    auto sky = std::make_shared<platform::Material>("Sky " + look.name, "Skybox/Procedural");
+    auto sky = std::make_shared<platform::Material>("Sky " + look.name, "Skybox/Panoramic");
     sky->SetColor("_SkyTint", look.skyTop);
     sky->SetColor("_GroundColor", look.skyHorizon);
+    sky->SetTexture("_Tex",
+                    SkyPanorama("Sky " + look.name, {look.style, look.skyTop, look.skyHorizon,
+                                                     look.skyBelow, look.accent}));
     sky->SetFloat("_Rotation", 0);
+    // The drawing lights the world by these.
+    sky->SetColor("_SunColor", look.sun);
+    sky->SetColor("_AmbientSky", look.ambientSky);
+    sky->SetColor("_AmbientGround", look.ambientGround);
     return sky;
 }
 
 platform::TexturePtr CubeMap(const EnvironmentLook& look) {
-    return Picture("Cube " + look.name, look.cubemap, look.skyHorizon, false);
+    return CachedPicture(
+        "cube|" + look.name + "|" + ColorKey(look.cubemap) + ColorKey(look.skyHorizon), [&] {
+            PicturePainter p(16, 16);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    p.at(x, y) = Mix(look.cubemap, look.skyHorizon, y / 15.0f);
+            return p.ToTexture("Cube " + look.name);
+        });
 }
 
 }  // namespace stunt::content

@@ -2,21 +2,17 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "content/world_pictures.h"
 #include "levelrun/texture_data.h"
 #include "platform/material.h"
 #include "platform/math.h"
 
 namespace stunt::content {
-
-// Two colours of a generated stripe picture.
-struct StripeColors {
-    platform::Color base;
-    platform::Color line;
-};
 
 // The six textured track looks of an environment (ramp2 takes the track's).
 inline constexpr std::array<std::string_view, 6> kTextureSetNames = {
@@ -25,12 +21,21 @@ inline constexpr std::array<std::string_view, 6> kTextureSetNames = {
 // One environment of content/environments.json: 0 city, 1 space, 2 mountains.
 struct EnvironmentLook {
     std::string name;
+    WorldStyle style = WorldStyle::City;  // how the sky, ground and scenery are painted
     platform::Color skyTop;
     platform::Color skyHorizon;
+    platform::Color skyBelow{0.3f, 0.3f, 0.3f, 1};  // the sky under the horizon
+    platform::Color accent{1, 0.9f, 0.6f, 1};       // windows, nebulae, snow
     platform::Color cubemap;
-    bool emission = true;  // glow maps beside the track textures
-    bool fog = false;      // haze in the sky's horizon colour (none in space)
-    std::array<StripeColors, 6> textures;
+    // The world's light: the sun's colour and the ambient light from above and below.
+    platform::Color sun{1, 0.97f, 0.9f, 1};
+    platform::Color ambientSky{0.42f, 0.45f, 0.5f, 1};
+    platform::Color ambientGround{0.22f, 0.2f, 0.18f, 1};
+    std::optional<platform::Color> ground;  // the land far below the track; none in space
+    bool emission = true;                   // glow maps beside the track textures
+    float glow = 1;                         // how brightly their lines glow
+    bool fog = false;                       // haze in the sky's horizon colour (none in space)
+    std::array<SurfaceLook, 6> textures;
 };
 
 struct EnvironmentSet {
@@ -50,8 +55,7 @@ class EnvironmentLoader {
     static EnvironmentSet Fallback();
 };
 
-// Pictures generated at start, small and procedural: the game ships no binary assets.
-platform::TexturePtr StripeTexture(const std::string& name, const StripeColors& colors);
+// Pictures painted at start: the game ships no binary assets.
 game::TextureData TextureSet(const EnvironmentLook& look);
 platform::MaterialPtr SkyMaterial(const EnvironmentLook& look);
 platform::TexturePtr CubeMap(const EnvironmentLook& look);

@@ -16,6 +16,7 @@
 #include "content/environment_fog.h"
 #include "content/level_file.h"
 #include "content/vehicle_catalog.h"
+#include "content/world_scenery.h"
 #include "core/data_storage.h"
 #include "levelrun/level_complete_ui.h"
 #include "levelrun/main_script.h"
@@ -782,15 +783,10 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
         [](platform::CameraController& c) { c.SetEnabled(false); });  // the views switch it on
     scene.CreateObject("FixedCameraPoint").AddComponent<platform::FixedCameraPoint>();
 
-    // ---- scenery of the first levels ----
+    // ---- scenery: the land of every level, and the close scenery of the first levels ----
+    BuildBackdrop(scene, looks.environments);
     GameObject& environment = scene.CreateObject("Environment");
-    for (int i = 0; i < 8; ++i) {
-        TrackPiece tower{
-            TrackMaterial::Platform,
-            {{-60.0f + 15.0f * static_cast<float>(i % 2), 20, 40.0f * static_cast<float>(i)}, {}},
-            {10, 40, 10}};
-        Piece(environment, "Tower " + std::to_string(i), tower, materials);
-    }
+    BuildEnvironmentDressing(environment, looks.environments);
 
     // ---- vehicles ----
     std::vector<Object> vehicles;

@@ -134,6 +134,16 @@ MeshData Cylinder() {
     return m;
 }
 
+// A point above a round base, standing along Y in the unit cube like the cylinder.
+MeshData Cone() {
+    MeshData m;
+    // The side's outward normal leans up by the slope (half a unit in for one unit up).
+    const float nr = 2 / std::sqrt(5.0f), ny = 1 / std::sqrt(5.0f);
+    Revolve(m, {{0.5f, -0.5f, nr, ny, 0}, {0, 0.5f, nr, ny, 1}});
+    Disc(m, -0.5f, -1);
+    return m;
+}
+
 MeshData Plane() {
     MeshData m;
     BoxFace(m, {0, 1, 0}, {0, 0, 1}, Cross({0, 1, 0}, {0, 0, 1}));
@@ -154,6 +164,8 @@ MeshData GenerateMesh(platform::MeshShape shape) {
             return Cylinder();
         case platform::MeshShape::Plane:
             return Plane();
+        case platform::MeshShape::Cone:
+            return Cone();
         case platform::MeshShape::Box:
         case platform::MeshShape::Custom:
             break;

@@ -20,10 +20,10 @@ struct MeshData {
 };
 
 // The basic shapes in the object's own space, scaled by its transform: the box, sphere and
-// cylinder fill the unit cube around the origin (the cylinder stands along Y), the capsule is 2
-// tall along Y with radius 0.5 like the capsule collider, and the plane is a unit square facing
-// up. A box's texture repeats once per face. Custom meshes are not generated here (a unit box
-// stands in).
+// cylinder fill the unit cube around the origin (the cylinder and the cone stand along Y), the
+// capsule is 2 tall along Y with radius 0.5 like the capsule collider, and the plane is a unit
+// square facing up. A box's texture repeats once per face. Custom meshes are not generated here (a
+// unit box stands in).
 MeshData GenerateMesh(platform::MeshShape shape);
 
 }  // namespace stunt::desktop

@@ -42,6 +42,33 @@ bool SizedUv(platform::MeshShape shape) {
            shape == platform::MeshShape::Custom;
 }
 
+// Property names looked up for every material bound: made once, not per draw.
+const std::string kEmissionMap = "_EmissionMap";
+const std::string kEmissionColor = "_EmissionColor";
+const std::string kEmissionKeyword = "_EMISSION";
+const std::string kGlossiness = "_Glossiness";
+const std::string kUvMetresProperty = "_UvMetres";
+
+// The world's light, from its sky material; a plain daylight without one.
+struct WorldLight {
+    Color sun{1, 0.97f, 0.9f, 1};
+    Color sky{0.42f, 0.45f, 0.5f, 1};
+    Color ground{0.22f, 0.2f, 0.18f, 1};
+};
+
+WorldLight LightOf(const platform::Material* sky) {
+    WorldLight light;
+    if (!sky) return light;
+    if (sky->HasColor("_SunColor")) light.sun = sky->GetColor("_SunColor");
+    if (sky->HasColor("_AmbientSky")) light.sky = sky->GetColor("_AmbientSky");
+    if (sky->HasColor("_AmbientGround")) light.ground = sky->GetColor("_AmbientGround");
+    return light;
+}
+
+bool SeeThrough(const platform::Material* material) {
+    return material && material->color().a < 0.999f;
+}
+
 }  // namespace
 
 struct SceneRenderer::Frame {
@@ -55,7 +82,8 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
           sky_.Build(kSkyVertex, kSkyFragment, error_);
     const platform::MeshShape shapes[] = {
         platform::MeshShape::Box,      platform::MeshShape::Sphere, platform::MeshShape::Capsule,
-        platform::MeshShape::Cylinder, platform::MeshShape::Plane,  platform::MeshShape::Custom};
+        platform::MeshShape::Cylinder, platform::MeshShape::Plane,  platform::MeshShape::Custom,
+        platform::MeshShape::Cone};
     for (platform::MeshShape shape : shapes)
         meshes_[static_cast<std::size_t>(shape)] =
             std::make_unique<MeshBuffer>(GenerateMesh(shape));
@@ -114,6 +142,8 @@ void SceneRenderer::DrawSky(platform::Engine& engine, const platform::Camera& ca
     SetVec3(sky_.Uniform("uForward"), eye.forward());
     SetColor3(sky_.Uniform("uTop"), sky->GetColor("_SkyTint"));
     SetColor3(sky_.Uniform("uHorizon"), sky->GetColor("_GroundColor"));
+    // "_Rotation" is in degrees; the picture goes once around per 360.
+    glUniform1f(sky_.Uniform("uTurn"), sky->GetFloat("_Rotation") / 360.0f);
     const GLuint picture = textures_.Get(sky->GetTexture("_Tex"));
     glUniform1i(sky_.Uniform("uHasPicture"), picture != 0);
     glActiveTexture(GL_TEXTURE0);
@@ -141,16 +171,25 @@ void SceneRenderer::BindMaterial(const platform::Material* material) {
     glUniform4f(surface_.Uniform("uColor"), c.r, c.g, c.b, c.a);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, material ? TextureOrWhite(material->mainTexture()) : white_);
-    const GLuint emission = material ? textures_.Get(material->GetTexture("_EmissionMap")) : 0;
+    const GLuint emission = material ? textures_.Get(material->GetTexture(kEmissionMap)) : 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, emission ? emission : black_);
     glUniform1f(surface_.Uniform("uEmissionMapStrength"), emission ? kEmissionMapStrength : 0.0f);
     // The keyword lights the surface in its own colour (the brake light).
-    const bool glow = material && material->IsKeywordEnabled("_EMISSION");
+    const bool glow = material && material->IsKeywordEnabled(kEmissionKeyword);
     glUniform1f(surface_.Uniform("uGlow"), glow ? 1.0f : 0.0f);
+    // A colour of its own light (head lamps, signs), always on.
+    const Color own = material && material->HasColor(kEmissionColor)
+                          ? material->GetColor(kEmissionColor)
+                          : Color{0, 0, 0, 1};
+    SetColor3(surface_.Uniform("uEmissionColor"), own);
+    glUniform1f(surface_.Uniform("uGloss"), material ? material->GetFloat(kGlossiness) : 0.0f);
+    // Big surfaces (the ground) repeat their picture over more metres.
+    glUniform1f(surface_.Uniform("uUvMetres"),
+                material ? material->GetFloat(kUvMetresProperty, kUvMetres) : kUvMetres);
 }
 
-void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) {
+void SceneRenderer::SetFrameUniforms(platform::Engine& engine, const Frame& frame) {
     surface_.Use();
     glUniformMatrix4fv(surface_.Uniform("uViewProjection"), 1, GL_FALSE,
                        frame.viewProjection.data());
@@ -160,34 +199,66 @@ void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) 
     SetVec3(surface_.Uniform("uToLight"), Vec3{0.35f, 0.85f, -0.4f}.Normalized());
     SetVec3(surface_.Uniform("uCamera"), frame.camera);
     const platform::RenderSettings& settings = engine.renderSettings();
+    const WorldLight light = LightOf(settings.skybox.get());
+    SetColor3(surface_.Uniform("uSunColor"), light.sun);
+    SetColor3(surface_.Uniform("uSkyLight"), light.sky);
+    SetColor3(surface_.Uniform("uGroundLight"), light.ground);
     SetColor3(surface_.Uniform("uFogColor"), settings.fogColor);
     glUniform1f(surface_.Uniform("uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
-    const GLint model = surface_.Uniform("uModel");
-    const GLint sized = surface_.Uniform("uSizedUv");
+}
+
+void SceneRenderer::DrawOne(const platform::Renderer& r, const Mat4& world) {
+    // The view turns the game's frame over, so outside faces wind clockwise on screen;
+    // a mirrored object turns them once more.
+    glFrontFace(world.Determinant3() < 0 ? GL_CCW : GL_CW);
+    glUniformMatrix4fv(model_uniform_, 1, GL_FALSE, world.data());
+    glUniform1i(sized_uniform_, SizedUv(r.shape));
+    const MeshBuffer& mesh = *meshes_[static_cast<std::size_t>(r.shape)];
+    mesh.Bind();
+    mesh.Draw();
+    ++drawn_;
+}
+
+void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) {
+    SetFrameUniforms(engine, frame);
+    model_uniform_ = surface_.Uniform("uModel");
+    sized_uniform_ = surface_.Uniform("uSizedUv");
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     world_.clear();
+    see_through_.clear();
     const platform::Material* bound = nullptr;
     bool first = true;
     for (platform::Renderer* r : engine.FindObjectsOfType<platform::Renderer>()) {
         if (!r->isActiveAndEnabled()) continue;
-        const Mat4& world = WorldMatrix(r->transform());
         const platform::Material* material = r->material().get();
+        // See-through surfaces wait for the solid ones, so that they blend over them.
+        if (SeeThrough(material)) {
+            see_through_.push_back(r);
+            continue;
+        }
+        const Mat4& world = WorldMatrix(r->transform());
         if (first || material != bound) BindMaterial(material);
         bound = material;
         first = false;
-        // The view turns the game's frame over, so outside faces wind clockwise on screen;
-        // a mirrored object turns them once more.
-        glFrontFace(world.Determinant3() < 0 ? GL_CCW : GL_CW);
-        glUniformMatrix4fv(model, 1, GL_FALSE, world.data());
-        glUniform1i(sized, SizedUv(r->shape));
-        const MeshBuffer& mesh = *meshes_[static_cast<std::size_t>(r->shape)];
-        mesh.Bind();
-        mesh.Draw();
-        ++drawn_;
+        DrawOne(*r, world);
+    }
+    if (!see_through_.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);  // both sides of a pane show
+        for (const platform::Renderer* r : see_through_) {
+            const platform::Material* material = r->material().get();
+            if (material != bound) BindMaterial(material);
+            bound = material;
+            DrawOne(*r, WorldMatrix(r->transform()));
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "desktop/mesh_buffer.h"
 #include "desktop/shader.h"
@@ -22,9 +23,10 @@ class Transform;
 namespace stunt::desktop {
 
 // Draws every active renderer of the loaded scenes through the main camera: its field of view
-// and clip planes, the sky of the render settings (or the camera's background colour) and their
-// fog, the materials' main texture, colour and emission, lit by one sun. Needs a current GL
-// context for its whole life.
+// and clip planes, the sky of the render settings (or the camera's background colour), turned by
+// its rotation, and their fog; the materials' main texture, colour, emission, own light and
+// gloss, lit by one sun and the ambient light of the sky material; see-through materials after
+// the solid ones. Needs a current GL context for its whole life.
 class SceneRenderer {
   public:
     explicit SceneRenderer(TextureCache& textures);
@@ -45,6 +47,8 @@ class SceneRenderer {
     struct Frame;
     void DrawSky(platform::Engine& engine, const platform::Camera& camera, float aspect);
     void DrawRenderers(platform::Engine& engine, const Frame& frame);
+    void SetFrameUniforms(platform::Engine& engine, const Frame& frame);
+    void DrawOne(const platform::Renderer& renderer, const Mat4& world);
     void BindMaterial(const platform::Material* material);
     const Mat4& WorldMatrix(const platform::Transform& transform);
     GLuint TextureOrWhite(const platform::TexturePtr& texture);
@@ -52,11 +56,14 @@ class SceneRenderer {
     TextureCache& textures_;
     Shader surface_;
     Shader sky_;
-    std::array<std::unique_ptr<MeshBuffer>, 6> meshes_;
+    std::array<std::unique_ptr<MeshBuffer>, 7> meshes_;  // by shape
     GLuint sky_vao_ = 0;
     GLuint white_ = 0;
     GLuint black_ = 0;
     std::unordered_map<const platform::Transform*, Mat4> world_;
+    std::vector<const platform::Renderer*> see_through_;  // this frame's, drawn last
+    GLint model_uniform_ = -1;
+    GLint sized_uniform_ = -1;
     std::size_t drawn_ = 0;
     bool ok_ = false;
     std::string error_;

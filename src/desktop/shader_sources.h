@@ -32,6 +32,8 @@ void main() {
 }
 )";
 
+// Lit by one sun in the world's light colour and by the sky from above and the ground from
+// below; glossy materials catch the sun; a see-through colour keeps its alpha.
 inline constexpr const char* kSurfaceFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -39,9 +41,14 @@ in vec2 vUv;
 uniform sampler2D uMainTex;
 uniform sampler2D uEmissionMap;
 uniform vec4 uColor;
+uniform vec3 uEmissionColor;
 uniform float uEmissionMapStrength;
 uniform float uGlow;
+uniform float uGloss;
 uniform vec3 uToLight;
+uniform vec3 uSunColor;
+uniform vec3 uSkyLight;
+uniform vec3 uGroundLight;
 uniform vec3 uCamera;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
@@ -49,18 +56,25 @@ out vec4 fragColor;
 void main() {
     vec4 base = texture(uMainTex, vUv) * uColor;
     vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 toEye = normalize(uCamera - vWorld);
     float sun = max(dot(n, uToLight), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    vec3 lit = base.rgb * (0.30 + 0.15 * sky + 0.65 * sun);
+    vec3 ambient = mix(uGroundLight, uSkyLight, 0.5 + 0.5 * n.y);
+    vec3 lit = base.rgb * (ambient + 0.75 * sun * uSunColor);
+    float shine = pow(max(dot(n, normalize(uToLight + toEye)), 0.0), 40.0);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
+    lit += uGloss * (shine * uSunColor + 0.35 * rim * uSkyLight);
     lit += texture(uEmissionMap, vUv).rgb * uEmissionMapStrength + base.rgb * uGlow;
+    lit += uEmissionColor;
     float d = length(vWorld - uCamera) * uFogDensity;
     float keep = exp(-d * d);
-    fragColor = vec4(mix(uFogColor, lit, keep), 1.0);
+    fragColor = vec4(mix(uFogColor, lit, keep), base.a);
 }
 )";
 
-// The sky on a full-screen triangle behind everything: a gradient from the horizon colour to
-// the top colour, or the sky picture by height over the horizon.
+// The sky on a full-screen triangle behind everything: the sky material's panorama (around by
+// the heading, turned by its rotation; up by the height over the horizon), or without one a
+// gradient from the horizon colour to the top colour.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
 out vec2 vNdc;
 void main() {
@@ -77,6 +91,7 @@ uniform vec3 uUp;
 uniform vec3 uForward;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
+uniform float uTurn;
 uniform int uHasPicture;
 uniform sampler2D uPicture;
 out vec4 fragColor;
@@ -85,9 +100,10 @@ void main() {
     float height = clamp(dir.y, -1.0, 1.0);
     vec3 c;
     if (uHasPicture != 0) {
-        float around = atan(dir.x, dir.z) / 6.2831853 + 0.5;
-        c = texture(uPicture, vec2(around, 1.0 - max(height, 0.0))).rgb;
-        if (height < 0.0) c *= 1.0 - 0.55 * min(-height * 3.0, 1.0);
+        float around = atan(dir.x, dir.z) / 6.2831853 + 0.5 + uTurn;
+        float up = 0.5 - asin(height) / 3.1415927;
+        // One level of the picture: the wrap of the heading would pick a blurred one.
+        c = textureLod(uPicture, vec2(around, up), 0.0).rgb;
     } else {
         c = mix(uHorizon, uTop, pow(max(height, 0.0), 0.6));
         if (height < 0.0) c = mix(uHorizon, uHorizon * 0.45, min(-height * 3.0, 1.0));

@@ -39,7 +39,8 @@ class Material {
 
     float GetFloat(const std::string& property, float absent = 0) const;
     void SetFloat(const std::string& property, float value) { floats_[property] = value; }
-    Color GetColor(const std::string& property) const;
+    Color GetColor(const std::string& property) const;  // white when absent
+    bool HasColor(const std::string& property) const { return colors_.contains(property); }
     void SetColor(const std::string& property, const Color& value) { colors_[property] = value; }
     Color color() const { return GetColor("_Color"); }
     void SetColor(const Color& value) { SetColor("_Color", value); }

@@ -8,7 +8,8 @@
 
 namespace stunt::platform {
 
-enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Custom };
+// Cone comes last so that the older shapes keep their numbers.
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Custom, Cone };
 
 // Something drawn: a mesh (a basic shape scaled by the transform, or a named custom mesh) with
 // its materials, one per sub-mesh. Materials are shared, so re-dressing one material changes

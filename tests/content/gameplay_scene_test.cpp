@@ -310,6 +310,28 @@ TEST(GameplayScene, EachEnvironmentHasItsOwnFogThatEndsWithTheScene) {
     }
 }
 
+// The sky drawn is the chosen world's own, and of the scenery only the chosen world's shows: the
+// land under every level and the close scenery of the first levels.
+TEST(GameplayScene, EachEnvironmentShowsItsOwnSkyAndScenery) {
+    for (int env : {0, 1, 2}) {
+        SCOPED_TRACE(env);
+        Gameplay g(10, ContentDirectory(), env);
+        const platform::MaterialPtr& sky = g.f.engine().renderSettings().skybox;
+        ASSERT_TRUE(sky);
+        EXPECT_EQ(sky, g.main().SkyBox[static_cast<std::size_t>(env)]);
+        EXPECT_TRUE(sky->GetTexture("_Tex"));
+        for (const char* group : {"Backdrop", "Environment"}) {
+            SCOPED_TRACE(group);
+            platform::GameObject* scenery = g.f.engine().Find(group);
+            ASSERT_NE(scenery, nullptr);
+            ASSERT_EQ(scenery->transform().childCount(), 3u);
+            for (std::size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(scenery->transform().GetChild(i).gameObject().activeSelf(),
+                          static_cast<int>(i) == env);
+        }
+    }
+}
+
 // Every widget of every scene of the game has its own place on the screen: none is left at the
 // rectangle a new widget starts with, where it would sit half off the top-left corner; and every
 // button says what it does.

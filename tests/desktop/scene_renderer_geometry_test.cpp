@@ -30,7 +30,7 @@ TEST(MeshData, ShapesHaveTheirSizeOutwardNormalsAndOneWinding) {
          {Case{MeshShape::Box, {0.5f, 0.5f, 0.5f}}, Case{MeshShape::Sphere, {0.5f, 0.5f, 0.5f}},
           Case{MeshShape::Cylinder, {0.5f, 0.5f, 0.5f}},
           Case{MeshShape::Capsule, {0.5f, 1.0f, 0.5f}}, Case{MeshShape::Plane, {0.5f, 0, 0.5f}},
-          Case{MeshShape::Custom, {0.5f, 0.5f, 0.5f}}}) {
+          Case{MeshShape::Custom, {0.5f, 0.5f, 0.5f}}, Case{MeshShape::Cone, {0.5f, 0.5f, 0.5f}}}) {
         SCOPED_TRACE(static_cast<int>(c.shape));
         const MeshData m = GenerateMesh(c.shape);
         ASSERT_FALSE(m.indices.empty());
