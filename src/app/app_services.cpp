@@ -71,8 +71,8 @@ void InstallReporting(platform::Engine& engine, const ServiceOptions& options) {
 // pictures from it.
 void InstallWeb(platform::Engine& engine, const ServiceOptions& options) {
     platform::Log& log = engine.log();
-    engine.Set<platform::WebDownloader>(
-        std::make_unique<backends::CurlWebDownloader>(engine.mainThread(), log));
+    engine.Set<platform::WebDownloader>(std::make_unique<backends::CurlWebDownloader>(
+        engine.mainThread(), log, backends::CurlWebDownloader::ReadLimits(engine.settings(), log)));
     engine.Set<platform::ZipExtractor>(std::make_unique<backends::LibzipExtractor>(log));
     engine.Set<platform::ImageDecoder>(std::make_unique<backends::ImageDecoders>(log));
     if (options.for_automation) {

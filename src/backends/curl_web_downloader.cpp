@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -69,7 +70,7 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 }
 
 // Returns an error text, or empty when the handle is ready.
-std::string Configure(Transfer& t) {
+std::string Configure(Transfer& t, const CurlWebDownloader::Limits& limits) {
     CURL* e = t.easy;
     const auto& r = t.request;
     bool ok = true;
@@ -85,8 +86,9 @@ std::string Configure(Transfer& t) {
     set(CURLOPT_MAXREDIRS, 5L);
     set(CURLOPT_NOSIGNAL, 1L);  // signals and worker threads do not mix
     set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.connect_timeout.count()));
-    set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(r.low_speed_limit));
-    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.low_speed_time.count()));
+    set(CURLOPT_TIMEOUT_MS, static_cast<long>(limits.deadline.count()));
+    set(CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(limits.low_speed_bytes_per_second));
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(limits.low_speed_time.count()));
     // Fails early when Content-Length is already too big; WriteBody covers the rest.
     const auto max_off = static_cast<std::uint64_t>(std::numeric_limits<curl_off_t>::max());
     set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(std::min(r.max_bytes, max_off)));
@@ -98,7 +100,22 @@ std::string Configure(Transfer& t) {
     return ok ? std::string() : std::string("cannot configure the transfer");
 }
 
-platform::WebResult Outcome(const Transfer& t, CURLcode code) {
+std::string Seconds(std::chrono::milliseconds time) {
+    return fmt::format("{:g} s", static_cast<double>(time.count()) / 1000.0);
+}
+
+// Which of the time limits ended a transfer that timed out. libcurl gives both the same code;
+// its message tells the speed check apart (the clock does not: its timers fire a little early).
+std::string TimedOut(const Transfer& t, const CurlWebDownloader::Limits& limits) {
+    if (std::string_view(t.error_buffer).starts_with("Operation too slow")) {
+        return fmt::format("slower than {} bytes per second for {}",
+                           limits.low_speed_bytes_per_second, Seconds(limits.low_speed_time));
+    }
+    return "not complete within " + Seconds(limits.deadline);
+}
+
+platform::WebResult Outcome(const Transfer& t, CURLcode code,
+                            const CurlWebDownloader::Limits& limits) {
     platform::WebResult result;
     result.http_status = HttpStatus(t.easy);
     result.bytes_received = t.received;
@@ -108,6 +125,8 @@ platform::WebResult Outcome(const Transfer& t, CURLcode code) {
         result.error = fmt::format("the response is larger than {} bytes", t.request.max_bytes);
     } else if (t.write_failed) {
         result.error = t.file->error();
+    } else if (code == CURLE_OPERATION_TIMEDOUT) {
+        result.error = TimedOut(t, limits);
     } else if (code != CURLE_OK) {
         result.error = t.error_buffer[0] ? t.error_buffer : curl_easy_strerror(code);
     } else if (result.http_status < 200 || result.http_status >= 300) {
@@ -121,8 +140,33 @@ platform::WebResult Outcome(const Transfer& t, CURLcode code) {
 
 }  // namespace
 
-CurlWebDownloader::CurlWebDownloader(platform::MainThreadQueue& queue, platform::Log& log)
-    : queue_(queue), log_(log) {
+CurlWebDownloader::Limits CurlWebDownloader::ReadLimits(const platform::Settings& settings,
+                                                        platform::Log& log) {
+    Limits limits;
+    auto read = [&](const char* key, double lo, double hi, double fallback) {
+        const std::optional<std::string> text = settings.Find(key);
+        if (!text) return fallback;
+        const double value = settings.GetDouble(key, std::nan(""));
+        if (value >= lo && value <= hi) return value;
+        log.Error(fmt::format("Settings: {} = {} is not a number from {} to {}; using {}", key,
+                              platform::MaskedForLog(*text, 40), lo, hi, fallback));
+        return fallback;
+    };
+    const double deadline = read("web.download.deadline_seconds", 0.1, 3600,
+                                 static_cast<double>(limits.deadline.count()) / 1000.0);
+    limits.deadline = std::chrono::milliseconds(std::llround(deadline * 1000));
+    limits.low_speed_bytes_per_second =
+        static_cast<std::uint32_t>(read("web.download.low_speed_bytes_per_second", 0, 100'000'000,
+                                        limits.low_speed_bytes_per_second));
+    limits.low_speed_time =
+        std::chrono::seconds(std::lround(read("web.download.low_speed_seconds", 1, 3600,
+                                              static_cast<double>(limits.low_speed_time.count()))));
+    return limits;
+}
+
+CurlWebDownloader::CurlWebDownloader(platform::MainThreadQueue& queue, platform::Log& log,
+                                     Limits limits)
+    : queue_(queue), log_(log), limits_(limits) {
     // Process-wide set-up, once, before any transfer; never undone while the process runs.
     static std::once_flag global_init;
     static CURLcode global_status = CURLE_OK;
@@ -208,7 +252,8 @@ void CurlWebDownloader::Run() {
         }
         for (auto& transfer : incoming) {
             transfer->easy = curl_easy_init();
-            std::string error = transfer->easy ? Configure(*transfer) : "cannot start a transfer";
+            std::string error =
+                transfer->easy ? Configure(*transfer, limits_) : "cannot start a transfer";
             if (error.empty()) {
                 transfer->file.emplace(transfer->request.destination);
                 if (!transfer->file->is_open()) error = transfer->file->error();
@@ -238,7 +283,12 @@ void CurlWebDownloader::Run() {
             curl_multi_remove_handle(multi, message->easy_handle);
             auto found = running.find(raw);
             if (found == running.end()) continue;
-            platform::WebResult result = Outcome(*raw, code);
+            platform::WebResult result = Outcome(*raw, code, limits_);
+            if (code == CURLE_OPERATION_TIMEDOUT) {
+                log_.Error(fmt::format("Download of {} abandoned: {}",
+                                       platform::MaskedForLog(raw->request.url, 200),
+                                       result.error));
+            }
             auto transfer = std::move(found->second);
             running.erase(found);
             Finish(std::move(transfer), std::move(result));

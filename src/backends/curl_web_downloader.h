@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -8,9 +10,19 @@
 
 #include "platform/log.h"
 #include "platform/main_thread_queue.h"
+#include "platform/settings.h"
 #include "platform/web_downloader.h"
 
 namespace stunt::backends {
+
+// Every transfer is abandoned, with a log line, once it has not finished by the deadline or
+// has stayed below the lowest speed for low_speed_time: a server that trickles or stalls
+// never holds a download open.
+struct WebDownloadLimits {
+    std::chrono::milliseconds deadline{60000};
+    std::uint32_t low_speed_bytes_per_second = 1024;
+    std::chrono::seconds low_speed_time{15};
+};
 
 // Downloads with libcurl on one worker thread that drives every transfer at once. Results reach
 // the main thread through the queue. The destructor cancels what is still running (each such
@@ -18,7 +30,12 @@ namespace stunt::backends {
 // must outlive the downloader.
 class CurlWebDownloader : public platform::WebDownloader {
   public:
-    CurlWebDownloader(platform::MainThreadQueue& queue, platform::Log& log);
+    using Limits = WebDownloadLimits;
+    // From the settings web.download.deadline_seconds, web.download.low_speed_bytes_per_second
+    // and web.download.low_speed_seconds; a value out of range keeps its default, with a log line.
+    static Limits ReadLimits(const platform::Settings& settings, platform::Log& log);
+
+    CurlWebDownloader(platform::MainThreadQueue& queue, platform::Log& log, Limits limits = {});
     ~CurlWebDownloader() override;
     CurlWebDownloader(const CurlWebDownloader&) = delete;
     CurlWebDownloader& operator=(const CurlWebDownloader&) = delete;
@@ -33,6 +50,7 @@ class CurlWebDownloader : public platform::WebDownloader {
 
     platform::MainThreadQueue& queue_;
     platform::Log& log_;
+    const Limits limits_;
     void* multi_ = nullptr;  // CURLM*, used by the worker only (wakeups excepted)
 
     std::mutex mutex_;

@@ -9,15 +9,11 @@
 namespace stunt::platform {
 
 // One GET whose body goes to a file. The limits are on by default: a download from the network
-// is untrusted input.
+// is untrusted input. The downloader adds its own for time (an overall deadline, a lowest speed).
 struct WebRequest {
     std::string url;  // http:// or https:// only
     std::filesystem::path destination;
     std::chrono::milliseconds connect_timeout{15000};
-    // The transfer is abandoned when it stays below low_speed_limit bytes per second for
-    // low_speed_time (a stalled server).
-    std::uint32_t low_speed_limit = 100;
-    std::chrono::seconds low_speed_time{20};
     std::uint64_t max_bytes = 32u * 1024 * 1024;
 };
 

@@ -74,6 +74,18 @@ class LocalServer {
                     return true;
                 });
         });
+        // One byte every 50 ms, without end until the test lets go: about 20 bytes a second.
+        server_.Get("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider(
+                "application/zip", [this](std::size_t, httplib::DataSink& sink) {
+                    std::unique_lock lock(mutex_);
+                    if (released_.wait_for(lock, 50ms, [this] { return release_; })) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write("x", 1);
+                });
+        });
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
@@ -150,10 +162,11 @@ class WebDownloadTest : public ::testing::Test {
     }
 
     // Steps frames as the engine does until the answer arrives (bounded).
-    WebResult Download(WebRequest request) {
+    WebResult Download(WebRequest request) { return Download(std::move(request), downloader_); }
+    WebResult Download(WebRequest request, CurlWebDownloader& downloader) {
         std::optional<WebResult> result;
         const auto main_thread = std::this_thread::get_id();
-        downloader_.Get(std::move(request), [&](WebResult r) {
+        downloader.Get(std::move(request), [&](WebResult r) {
             EXPECT_EQ(std::this_thread::get_id(), main_thread);
             result = std::move(r);
         });
@@ -216,14 +229,68 @@ TEST_F(WebDownloadTest, FailuresLeaveThePreviousFileAndNoPartialFile) {
     }
 }
 
-TEST_F(WebDownloadTest, StalledServerHitsTheLowSpeedTimeout) {
-    WebRequest request = Request(server_.Url("/stall"));
-    request.low_speed_limit = 1000;
-    request.low_speed_time = 1s;
-    const WebResult result = Download(std::move(request));
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.http_status, 200);
-    EXPECT_TRUE(fs::is_empty(dir_.path()));
+// A server that stalls or trickles misses the lowest speed or the deadline: the download is
+// abandoned with a log line, the previous file stays and nothing half-written is left.
+TEST_F(WebDownloadTest, SlowServersAreAbandonedAtTheLowestSpeedOrTheDeadline) {
+    using Limits = CurlWebDownloader::Limits;
+    struct Case {
+        const char* path;
+        Limits limits;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"/stall", Limits{30s, 1000, 1s}, "slower than 1000 bytes per second for 1 s"},
+        {"/trickle", Limits{30s, 1000, 1s}, "slower than 1000 bytes per second for 1 s"},
+        // Fast enough for the lowest speed, but never done.
+        {"/trickle", Limits{1500ms, 1, 10s}, "not complete within 1.5 s"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::ofstream(dir_.path() / "pack.zip") << "old pack";
+        log_.Clear();
+        CurlWebDownloader downloader(queue_, log_, c.limits);
+        const WebResult result = Download(Request(server_.Url(c.path)), downloader);
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.http_status, 200);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_TRUE(log_.Contains("Download of " + server_.Url(c.path) + " abandoned: " + c.error));
+        EXPECT_EQ(Contents(dir_.path() / "pack.zip"), "old pack");
+        EXPECT_EQ(Names(dir_.path()), std::set<std::string>{"pack.zip"});
+    }
+}
+
+TEST(WebDownloadLimits, ComeFromTheSettingsWithDefaultsAndRangeChecks) {
+    using namespace std::chrono;
+    struct Case {
+        const char* deadline;  // the three settings; nullptr leaves one out
+        const char* low_speed;
+        const char* low_speed_seconds;
+        milliseconds want_deadline;
+        std::uint32_t want_low_speed;
+        seconds want_low_speed_time;
+        std::size_t log_lines;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, 60s, 1024, 15s, 0},  // the defaults
+        {"2.5", "0", "3", 2500ms, 0, 3s, 0},
+        {"0", "-1", "soon", 60s, 1024, 15s, 3},
+        {"3601", "1e9", "0", 60s, 1024, 15s, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deadline ? c.deadline : "defaults");
+        platform::Log log;
+        log.SetSink({});
+        platform::Settings settings;
+        if (c.deadline) settings.Set("web.download.deadline_seconds", c.deadline);
+        if (c.low_speed) settings.Set("web.download.low_speed_bytes_per_second", c.low_speed);
+        if (c.low_speed_seconds)
+            settings.Set("web.download.low_speed_seconds", c.low_speed_seconds);
+        const CurlWebDownloader::Limits limits = CurlWebDownloader::ReadLimits(settings, log);
+        EXPECT_EQ(limits.deadline, c.want_deadline);
+        EXPECT_EQ(limits.low_speed_bytes_per_second, c.want_low_speed);
+        EXPECT_EQ(limits.low_speed_time, c.want_low_speed_time);
+        EXPECT_EQ(log.Lines().size(), c.log_lines);
+    }
 }
 
 TEST_F(WebDownloadTest, DestroyingTheDownloaderCancelsWhatIsRunning) {
