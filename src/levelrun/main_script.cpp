@@ -255,6 +255,8 @@ void MainScript::RotateSky() {
 // ---- completion, failure, rewards ----
 
 void MainScript::OnLevelComplete(float t) {
+    if (!MayComplete()) return;
+    if (DataStorage::Level_Fail) WithdrawFailure();
     TimeSystem::check = false;
     const int level = DataStorage::current_level;
     if (StuntMode()) {
@@ -357,17 +359,30 @@ void MainScript::ReSpawnByVideo() {
     if (DataStorage::level_complete || DataStorage::Level_Fail) return;
     DataStorage::Level_Fail = true;
     engine().log().Info("reSpawnCount: " + std::to_string(reSpawnCount));
+    // What cannot be withdrawn (a respawn, a failed run) waits for a later frame and gives way to
+    // a completion of this one.
     if (reSpawnCount == 0) {
         // The first fall of a run is forgiven: no screen, and the clock keeps running.
-        Invoke(&MainScript::ReSpawnAfterVideo, kFreeRespawnDelay);
+        NoteFailure({});
+        Invoke(
+            [this] {
+                if (!DataStorage::level_complete) ReSpawnAfterVideo();
+            },
+            kFreeRespawnDelay);
     } else if (TimeSystem::timeConsumed() >= kOfferMinimumRun) {
+        NoteFailure(CanvasObj.ReSpawnByVideoScreen);
         Show(CanvasObj.GamePlayScreen, false);
         Show(CanvasObj.ReSpawnByVideoScreen, true);
-        Freeze(true);
+        FreezeForOffer();
         TimeSystem::check = false;
-        StartRoutine(waitForSound(false, kSoundDelay));
+        failure_.sound = StartRoutine(waitForSound(false, kSoundDelay));
     } else {
-        RespawnWatchVideoClose();
+        NoteFailure({});
+        Invoke(
+            [this] {
+                if (!DataStorage::level_complete) RespawnWatchVideoClose();
+            },
+            0);
     }
 }
 
@@ -402,12 +417,13 @@ void MainScript::ReSpawnAfterVideo() {
 
 void MainScript::TimeRewardedPanel() {
     if (DataStorage::level_complete || DataStorage::Level_Fail) return;
+    NoteFailure(CanvasObj.WatchVideoScreen);
     Show(CanvasObj.GamePlayScreen, false);
     Show(CanvasObj.WatchVideoScreen, true);
     TimeSystem::check = false;
-    StartRoutine(waitForSound(false, kSoundDelay));
+    failure_.sound = StartRoutine(waitForSound(false, kSoundDelay));
     DataStorage::Level_Fail = true;
-    Freeze(true);
+    FreezeForOffer();
 }
 
 void MainScript::GetMoreTime() {
@@ -424,12 +440,13 @@ void MainScript::GetMoreTime() {
 
 void MainScript::ReHealthByVideo() {
     if (DataStorage::level_complete || DataStorage::Level_Fail) return;
+    NoteFailure(CanvasObj.HealthVideo);
     Show(CanvasObj.GamePlayScreen, false);
     Show(CanvasObj.HealthVideo, true);
     DataStorage::Level_Fail = true;
-    Freeze(true);
+    FreezeForOffer();
     TimeSystem::check = false;
-    StartRoutine(waitForSound(false, kSoundDelay));
+    failure_.sound = StartRoutine(waitForSound(false, kSoundDelay));
 }
 
 void MainScript::ReHealthAfterVideo() {

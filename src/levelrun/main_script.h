@@ -74,6 +74,9 @@ class MainScript : public platform::Component {
     void UpdateEnvironmentTextures(int index);
 
     // ---- completion, failure, rewards ----
+    // One ending per run: the first outcome holds. Whether a completion now would end the run:
+    // nothing has ended it yet, or only a failure raised on this same frame, which gives way.
+    bool MayComplete() const;
     void OnLevelComplete(float t);
     void OnLevelFail(const std::string& reason, float t);
     void AddReward();
@@ -136,6 +139,18 @@ class MainScript : public platform::Component {
     static int DisplayNumber();
     void Freeze(bool frozen);
     void ChaseView();
+    // A failure of this frame, kept so that a completion of the same frame can withdraw it.
+    struct Failure {
+        std::uint64_t frame = 0;
+        Object offer;  // the second-chance screen it opened, if any
+        platform::RoutineId sound = 0;
+        bool frozen = false;
+        platform::Vec3 velocity, spin;  // the vehicle's, before the freeze
+    };
+    void NoteFailure(Object offer);
+    void FreezeForOffer();
+    void WithdrawFailure();
+    Failure failure_;
 
     int Skytemp = 0;
     int reSpawnCount = 0;

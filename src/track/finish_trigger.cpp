@@ -8,9 +8,11 @@
 namespace stunt::game {
 
 void FinishTrigger::OnTriggerEnter(platform::Collider& other) {
-    // Level_Fail is not looked at: a finish crossed while an offer is open still completes.
     if (other.tag() != "Player" || DataStorage::level_complete) return;
-    if (MainScript* main = MainScript::Instance()) main->OnLevelComplete(Delay);
+    MainScript* main = MainScript::Instance();
+    // One ending per run: after a failure of an earlier frame the finish stays armed and quiet.
+    if (main && !main->MayComplete()) return;
+    if (main) main->OnLevelComplete(Delay);
     Invoke(&FinishTrigger::Wait, Delay * 0.5f);  // still runs after the volume is hidden
     gameObject().SetActive(false);               // the finish fires only once
 }

@@ -21,7 +21,11 @@ void ParkingUI::Update() {
         return;
     }
     if (DataStorage::level_complete) return;
-    if (MainScript* main = MainScript::Instance()) {
+    MainScript* main = MainScript::Instance();
+    // One ending per run: a run that failed on an earlier frame (the clock ran out as the bar
+    // filled) is not also completed; the full bar waits for a second chance.
+    if (main && !main->MayComplete()) return;
+    if (main) {
         main->OnLevelComplete(kCompleteDelay);
         // On the controller, so that the glide outlives this widget.
         main->StartRoutine(main->stairsFinish());

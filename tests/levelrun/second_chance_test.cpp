@@ -66,14 +66,17 @@ TEST_F(SecondChance, TheFirstFallRespawnsAtTheCheckpointWithoutAnOffer) {
     EXPECT_TRUE(game.Sent("GP_UserRespawnByAd_LNo_10"));  // the raw index
 }
 
-TEST_F(SecondChance, ASecondFallEarlyInTheRunFailsAtOnce) {
+// Without an offer: the run is over at once, and the failure shows at the frame's end, where no
+// completion of the same frame can be undone (one would win over the fall).
+TEST_F(SecondChance, ASecondFallEarlyInTheRunFailsWithoutAnOffer) {
     UseFreeRespawn();
     game.StepSeconds(10);
     Fall();
+    EXPECT_TRUE(DataStorage::Level_Fail);
+    game.Step();
     EXPECT_FALSE(game.ui().ReSpawnByVideoScreen->activeSelf());
     EXPECT_TRUE(game.ui().failGuid[2]->activeSelf());
     EXPECT_TRUE(game.engine().log().Contains("ButtonPressed"));
-    EXPECT_TRUE(DataStorage::Level_Fail);
     game.Step();
     EXPECT_TRUE(game.ui().LevelFailScreen->activeSelf());
     EXPECT_TRUE(game.Sent("GP_LvlFail_StntMod_LNo_1"));

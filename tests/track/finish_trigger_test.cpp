@@ -98,11 +98,16 @@ TEST_F(Finish, ASecondFinishDuringTheDelayDoesNothing) {
     EXPECT_EQ(raised, 1);
 }
 
-TEST_F(Finish, CompletesWhileAnOfferIsOpen) {
-    Line("Finish");
+// One ending per run: once the run has failed (an offer is open) the finish does nothing, and
+// stays armed for the run that a second chance gives back.
+TEST_F(Finish, StaysQuietAndArmedOnceTheRunHasFailed) {
+    FinishTrigger& finish = Line("Finish");
     DataStorage::Level_Fail = true;
     game.Drive(TrackScene::kSpot);
-    EXPECT_TRUE(DataStorage::level_complete);
+    EXPECT_FALSE(DataStorage::level_complete);
+    EXPECT_TRUE(finish.gameObject().activeSelf());
+    game.StepSeconds(4);
+    EXPECT_EQ(raised, 0);
 }
 
 }  // namespace
