@@ -83,6 +83,7 @@ void DeviceControls::Handle(const SDL_Event& event) {
                     break;
                 case SDL_CONTROLLER_BUTTON_START:
                 case SDL_CONTROLLER_BUTTON_BACK:
+                case SDL_CONTROLLER_BUTTON_B:
                     SetKey(Key::Escape, down);
                     break;
                 case SDL_CONTROLLER_BUTTON_Y:

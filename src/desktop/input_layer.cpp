@@ -174,7 +174,10 @@ void InputLayer::Draw(platform::Engine& /*engine*/, const Viewport& viewport) {
 
 bool InputLayer::OnScreenControlsLive(platform::Engine& engine) {
     const VehicleControllerSettings& settings = VehicleControllerSettings::Of(engine);
-    if (settings.controllerType != platform::ControllerType::Mobile) return false;
+    return settings.controllerType == platform::ControllerType::Mobile && VehicleDriven(engine);
+}
+
+bool InputLayer::VehicleDriven(platform::Engine& engine) {
     if (engine.time().timeScale() <= 0 || ServiceWindows::Open(engine)) return false;
     if (auto* network = AdOverlay::NetworkOf(engine); network && network->fullScreenAd())
         return false;

@@ -19,7 +19,7 @@ namespace stunt::desktop {
 
 // The player's keyboard, gamepad, mouse and fingers as the engine's input: keys, the driving
 // controls, the raw state of the mobile schemes (the on-screen pedals, arrows and wheel, drawn
-// while a vehicle is driven through them) and the tilt. Escape (or the gamepad's Start) goes
+// while a vehicle is driven through them) and the tilt. Escape (or the gamepad's Start or B) goes
 // back: it closes an ad or a service window, else presses the topmost back, close or pause
 // button. C (or the gamepad's Y) changes the camera view.
 class InputLayer : public FrontEndLayer {
@@ -35,6 +35,9 @@ class InputLayer : public FrontEndLayer {
 
     // True while a vehicle is driven through a mobile scheme and nothing lies over the game.
     static bool OnScreenControlsLive(platform::Engine& engine);
+    // True while the player drives a vehicle and nothing lies over the game: the keys and the
+    // pad are the vehicle's then, not the menus'.
+    static bool VehicleDriven(platform::Engine& engine);
     // The button that going back presses: the topmost one with a back name that a tap at its
     // centre would press.
     static platform::Button* BackButton(platform::Engine& engine);

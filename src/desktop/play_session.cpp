@@ -8,6 +8,7 @@
 
 #include "desktop/audio_layer.h"
 #include "desktop/input_layer.h"
+#include "desktop/menu_keys_layer.h"
 #include "desktop/widget_layer.h"
 #include "platform/engine.h"
 
@@ -55,7 +56,9 @@ void PlaySession::AddLayer(std::unique_ptr<FrontEndLayer> layer) {
 }
 
 void PlaySession::AddStandardLayers() {
-    // Input first: the game's keys and a press on the on-screen controls reach no widget.
+    // The menus' keys first, while no vehicle is driven; then input: the game's keys and a
+    // press on the on-screen controls reach no widget.
+    AddLayer(std::make_unique<MenuKeysLayer>());
     AddLayer(std::make_unique<InputLayer>());
     AddLayer(std::make_unique<WidgetLayer>(textures_));
     AddLayer(std::make_unique<AudioLayer>());
