@@ -36,6 +36,8 @@ namespace {
 std::vector<std::string> ChildEnvironment(const ScratchDir& dir,
                                           const std::vector<std::string>& overrides) {
     const fs::path home = dir.path() / "home";
+    for (const char* folder : {".local/share", ".config", ".cache"})
+        fs::create_directories(home / folder);
     std::vector<std::string> changes = {"HOME=" + home.string(),
                                         "XDG_DATA_HOME=" + (home / ".local/share").string(),
                                         "XDG_CONFIG_HOME=" + (home / ".config").string(),
