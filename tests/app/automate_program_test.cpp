@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/sqlite_preference_store.h"
+#include "platform/log.h"
 #include "support/program_run.h"
 
 namespace stunt {
@@ -52,6 +54,37 @@ TEST(AutomateProgram, PlaysTheGameThroughStandardInputAndKeepsTheProgress) {
     const auto second = JsonLines(again.output);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]["int"], 41);
+}
+
+// A second program on a data folder that a game holds plays without saving, and says so: the
+// first one's progress is never overwritten.
+TEST(AutomateProgram, ASecondGameOnOneProfileSaysItIsInUseAndNeverWrites) {
+    ScratchDir dir("automate");
+    const auto data = dir.path() / "data";
+    {
+        auto first = RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data.string()},
+                                "pref set Cash int 50000\nquit\n", dir);
+        ASSERT_EQ(first.status, 0) << first.errors;
+    }
+    {
+        platform::Log log;
+        log.SetSink({});
+        backends::SqlitePreferenceStore running(data / "preferences.db", log);  // the first game
+        ASSERT_TRUE(running.Saving());
+        auto second = RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data.string()},
+                                 "pref get Cash\npref set Cash int 500\nframes 5\nquit\n", dir);
+        EXPECT_EQ(second.status, 0);
+        const auto answers = JsonLines(second.output);
+        ASSERT_GE(answers.size(), 1u) << second.output;
+        EXPECT_EQ(answers[0]["int"], 50000) << "the player's progress is shown";
+        EXPECT_NE(second.errors.find("in use by another program"), std::string::npos)
+            << second.errors;
+    }
+    auto after = RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data.string()},
+                            "pref get Cash\n", dir);
+    const auto answers = JsonLines(after.output);
+    ASSERT_EQ(answers.size(), 1u) << after.output;
+    EXPECT_EQ(answers[0]["int"], 50000);
 }
 
 TEST(AutomateProgram, RefusesABadSeed) {
