@@ -16,6 +16,7 @@ std::vector<std::string> CheckContent(const std::filesystem::path& directory) {
     problems.insert(problems.end(), looks.errors.begin(), looks.errors.end());
     VehicleCatalog vehicles = VehicleCatalogLoader::Load(directory / "vehicles.json");
     if (!vehicles.ok()) problems.push_back(vehicles.error);
+    problems.insert(problems.end(), vehicles.modelErrors.begin(), vehicles.modelErrors.end());
     return problems;
 }
 

@@ -13,6 +13,9 @@
 #include <sstream>
 
 #include "content/content_paths.h"
+#include "content/picture_painter.h"
+#include "content/prop.h"
+#include "content/vehicle_looks.h"
 #include "levelrun/vehicle_controller.h"
 #include "platform/audio_source.h"
 #include "platform/collider.h"
@@ -220,6 +223,18 @@ std::optional<VehicleEntry> ReadVehicle(Reader& r, const json& v, int index) {
             r.Fail("color", "parts must be between 0 and 1");
         e.color = {c->x, c->y, c->z, 1};
     }
+    e.trim = {e.color.r * 0.35f, e.color.g * 0.35f, e.color.b * 0.35f, 1};
+    if (auto c = r.Vector(v, "trim", false)) {
+        if (c->x < 0 || c->x > 1 || c->y < 0 || c->y > 1 || c->z < 0 || c->z > 1)
+            r.Fail("trim", "parts must be between 0 and 1");
+        e.trim = {c->x, c->y, c->z, 1};
+    }
+    if (const json* model = r.Member(v, "model", false)) {
+        if (!model->is_string() || !VehicleModelLoader::ValidName(model->get<std::string>()))
+            r.Fail("model", "must name a parts file: lower-case letters, digits and _");
+        else
+            e.model = model->get<std::string>();
+    }
     if (const json* view = r.Member(v, "viewpoint")) {
         if (!view->is_object()) {
             r.Fail("viewpoint", "must be an object");
@@ -234,24 +249,25 @@ std::optional<VehicleEntry> ReadVehicle(Reader& r, const json& v, int index) {
 }
 
 platform::TexturePtr PaintTexture(const std::string& name, const platform::Color& color) {
-    // A body colour with a pale stripe along the middle: enough to tell vehicles apart.
-    auto texture = std::make_shared<platform::Texture>();
-    texture->name = name;
-    texture->width = 16;
-    texture->height = 16;
-    texture->pixels.resize(16 * 16 * 4);
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(v * 255.0f)); };
-    for (int y = 0; y < 16; ++y) {
-        const bool stripe = y >= 6 && y < 10;
-        for (int x = 0; x < 16; ++x) {
-            std::uint8_t* p = &texture->pixels[static_cast<std::size_t>((y * 16 + x) * 4)];
-            p[0] = stripe ? byte(0.5f + color.r * 0.5f) : byte(color.r);
-            p[1] = stripe ? byte(0.5f + color.g * 0.5f) : byte(color.g);
-            p[2] = stripe ? byte(0.5f + color.b * 0.5f) : byte(color.b);
-            p[3] = 255;
-        }
-    }
-    return texture;
+    // The body colour with a faint seam between panels; windows and bands are parts of their own.
+    PicturePainter p(16, 16, color);
+    for (int y = 0; y < 16; ++y)
+        p.at(0, y) = Scale(color, 0.82f);
+    return p.ToTexture(name);
+}
+
+// The looks of a vehicle read without its parts file: a painted body and its brake lights.
+const VehicleModel& PlainModel() {
+    static const VehicleModel kPlain{
+        "plain",
+        {{"Body", platform::MeshShape::Box, PartMaterial::Paint, {0, 0, 0}, {1, 1, 1}, {}},
+         {"BrakeLights",
+          platform::MeshShape::Box,
+          PartMaterial::Brakelight,
+          {0, 0, -0.505f},
+          {0.8f, 0.06f, 0.01f},
+          {}}}};
+    return kPlain;
 }
 
 }  // namespace
@@ -293,7 +309,16 @@ VehicleCatalog VehicleCatalogLoader::Load(const std::filesystem::path& file) {
         refused.error = file.string() + ": cannot be read";
         return refused;
     }
-    return Parse(text.str(), file.string());
+    VehicleCatalog catalog = Parse(text.str(), file.string());
+    // A broken parts file costs its vehicle its looks, not the vehicle.
+    for (VehicleEntry& e : catalog.vehicles) {
+        if (e.model.empty()) continue;
+        VehicleModelFile parts = VehicleModelLoader::Load(file.parent_path(), e.model);
+        catalog.modelErrors.insert(catalog.modelErrors.end(), parts.errors.begin(),
+                                   parts.errors.end());
+        e.looks = std::move(parts.model);
+    }
+    return catalog;
 }
 
 VehicleCatalog VehicleCatalogLoader::Parse(std::string_view text, std::string_view file) {
@@ -375,9 +400,11 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         std::make_shared<platform::Material>("VehicleBody" + std::to_string(entry.number));
     body_material->SetMainTexture(
         PaintTexture("vehicle_body_" + std::to_string(entry.number), entry.color));
-    body_material->SetColor(entry.color);
+    body_material->SetFloat("_Glossiness", 0.35f);
     auto brake_material = std::make_shared<platform::Material>("BrakeLightMat");
     brake_material->SetColor({0.6f, 0.05f, 0.05f, 1});
+    auto trim_material = PaintMaterial("VehicleTrim" + std::to_string(entry.number),
+                                       {.color = entry.trim, .gloss = 0.3f});
 
     root.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
         box.size = t.chassisSize;
@@ -390,22 +417,8 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
                     t.chassisCenter.z + t.chassisSize.z * 0.5f - 0.9f};
     GameObject& model = root.CreateChild("Model");
     model.transform().SetLocalPosition(seat);
-    GameObject& body = model.CreateChild("Body");
-    body.transform().SetLocalPosition(t.chassisCenter - seat);
-    body.transform().SetLocalScale(t.chassisSize);
-    body.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
-        r.shape = platform::MeshShape::Box;
-        r.SetMaterial(body_material);
-    });
-    GameObject& lights = model.CreateChild("BrakeLights");
-    lights.transform().SetLocalPosition(
-        Vec3{0, t.chassisCenter.y, t.chassisCenter.z - t.chassisSize.z * 0.5f - 0.02f} - seat);
-    lights.transform().SetLocalScale({t.chassisSize.x * 0.8f, 0.15f, 0.04f});
-    lights.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
-        r.shape = platform::MeshShape::Box;
-        r.castShadows = false;
-        r.SetMaterial(brake_material);
-    });
+    BuildVehicleParts(model, entry.looks.parts.empty() ? PlainModel() : entry.looks, t, seat,
+                      {body_material, trim_material, brake_material});
 
     std::array<platform::Ref<GameObject>, 4> wheels;
     const char* wheel_names[4] = {"wheelModels FL", "wheelModels FR", "wheelModels RL",
@@ -417,13 +430,8 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         Vec3 at = setups[i].connection;
         at.y -= t.suspensionRestLength;
         wheel.transform().SetLocalPosition(at - seat);
-        // The controller sets the wheel's pose (spin about its X axis); the tyre inside it lays
-        // the upright cylinder on its side along that axle.
-        GameObject& tyre = wheel.CreateChild("Tyre");
-        tyre.transform().SetLocalEulerAngles({0, 0, 90});
-        tyre.transform().SetLocalScale({t.wheelRadius * 2, 0.3f, t.wheelRadius * 2});
-        tyre.AddComponent<platform::Renderer>(
-            [](platform::Renderer& r) { r.shape = platform::MeshShape::Cylinder; });
+        // The controller sets the wheel's pose (spin about its X axis, and the steering).
+        BuildWheelLooks(wheel, t, i % 2 == 0 ? -1.0f : 1.0f);
         wheels[i] = wheel;
     }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/vehicle_model.h"
 #include "menus/specification.h"
 #include "platform/chase_camera.h"
 #include "platform/game_object.h"
@@ -30,6 +31,9 @@ struct VehicleEntry {
     game::specification stats;  // stats and upgrade price for the selection screen
     platform::VehicleTuning tuning;
     platform::Color color;  // body paint of the generated picture
+    platform::Color trim;   // the second colour of its parts (bands, bumpers, neon)
+    std::string model;      // the parts file under content/vehicles/, if it has one
+    VehicleModel looks;     // its parts, read by Load; without them a plain painted body
     // Camera pose of the selection screen, relative to the vehicle's stand.
     Pose viewpoint;
 };
@@ -37,6 +41,8 @@ struct VehicleEntry {
 struct VehicleCatalog {
     std::vector<VehicleEntry> vehicles;  // by vehicle number
     std::string error;                   // why the file was refused; empty when loaded
+    // Parts files that could not be read; their vehicles keep a plain painted body.
+    std::vector<std::string> modelErrors;
 
     bool ok() const { return error.empty(); }
     const VehicleEntry* Find(int number) const;
@@ -79,8 +85,8 @@ struct VehicleBuildOptions {
 
 // Builds a vehicle as the level run and the camera views expect it: the object "Vehicle <n>"
 // tagged "Player" whose first children are the view anchors (view 0 trails, 6 is the
-// passenger seat), then "Model" with the body, brake lights and four wheel models, whose origin
-// is the driver's seat (the eighth view).
+// passenger seat), then "Model" with the parts of its looks ("Body" and "BrakeLights" among
+// them) and four wheel models, whose origin is the driver's seat (the eighth view).
 platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
                                    const VehicleBuildOptions& options = {});
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/name_table.h"
 #include "content/picture_painter.h"
 
 namespace stunt::content {
@@ -135,9 +136,7 @@ std::optional<SurfacePattern> SurfacePatternNamed(std::string_view name) {
         {"chevrons", SurfacePattern::Chevrons},
         {"ribs", SurfacePattern::Ribs},
     }};
-    for (const auto& [n, p] : kNames)
-        if (n == name) return p;
-    return std::nullopt;
+    return Named(kNames, name);
 }
 
 platform::TexturePtr SurfacePicture(const std::string& name, const SurfaceLook& look) {
@@ -316,21 +315,22 @@ void Ridges(PicturePainter& p, const SkyLook& look) {
         int period;
         std::uint32_t seed;
     };
-    const Color rock = Mix(look.ground, Color{0.3f, 0.32f, 0.38f, 1}, 0.5f);
-    for (const Range r :
-         {Range{0.6f, 6, 34, 10, 101}, Range{0.4f, 3, 24, 18, 103}, Range{0.2f, 1, 14, 30, 107}}) {
+    const Color rock{0.32f, 0.35f, 0.42f, 1};
+    for (const Range r : {Range{0.55f, 5, 30, 8, 101}, Range{0.35f, 3, 20, 14, 103},
+                          Range{0.15f, 1, 11, 24, 107}}) {
         const Color body = Mix(rock, look.horizon, r.haze);
         for (int x = 0; x < kSkyWidth; ++x) {
             const float u = static_cast<float>(x) / kSkyWidth * r.period;
-            const float peak = r.base + r.rise * Fractal(u, r.seed * 0.01f, r.seed, 5, r.period);
-            // Lit faces one way, shaded the other, by the slope under the peak.
-            const float slope = Fractal(u + 0.02f, r.seed * 0.01f, r.seed, 5, r.period) -
-                                Fractal(u - 0.02f, r.seed * 0.01f, r.seed, 5, r.period);
-            const Color shade = Scale(body, std::clamp(1 + slope * 6, 0.8f, 1.15f));
+            const float peak = r.base + r.rise * Fractal(u, r.seed * 0.01f, r.seed, 4, r.period);
+            // Lit faces one way, shaded the other, by the broad slope under the peak.
+            const float slope = Fractal(u + 0.05f, r.seed * 0.01f, r.seed, 2, r.period) -
+                                Fractal(u - 0.05f, r.seed * 0.01f, r.seed, 2, r.period);
+            const Color shade = Scale(body, std::clamp(1 + slope * 3, 0.85f, 1.12f));
+            const bool high = peak > r.base + r.rise * 0.62f;
             for (int up = -2; up < peak; ++up) {
                 const float top = (peak - up) / r.rise;
-                const bool snow = r.haze > 0.3f && top < 0.22f && peak > r.base + r.rise * 0.6f;
-                p.at(x, horizon - up) = snow ? Mix(look.accent, body, 0.2f) : shade;
+                const bool snow = r.haze > 0.3f && high && top < 0.12f;
+                p.at(x, horizon - up) = snow ? Mix(look.accent, body, 0.15f) : shade;
             }
         }
     }
