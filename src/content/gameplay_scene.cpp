@@ -1,5 +1,6 @@
 #include "content/gameplay_scene.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "content/camera_hand_off.h"
 #include "content/carrier_builder.h"
 #include "content/content_paths.h"
+#include "content/effect_burst.h"
 #include "content/environment_assets.h"
 #include "content/environment_fog.h"
 #include "content/level_file.h"
+#include "content/track_looks.h"
 #include "content/vehicle_catalog.h"
 #include "content/world_scenery.h"
 #include "core/data_storage.h"
@@ -184,8 +187,8 @@ struct Built {
 class LevelBuilder {
   public:
     LevelBuilder(const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials,
-                 platform::AudioClipPtr ramp_sound)
-        : materials_(materials), ramp_sound_(std::move(ramp_sound)) {}
+                 platform::AudioClipPtr ramp_sound, platform::Ref<EffectBurst> effects)
+        : materials_(materials), ramp_sound_(std::move(ramp_sound)), effects_(effects) {}
 
     void Build(GameObject& obj, const Level& level) {
         GameObject& track = obj.CreateChild("Track");
@@ -218,6 +221,7 @@ class LevelBuilder {
         switch (e.kind) {
             case ElementKind::Finish: {
                 GameObject& o = Volume(obj, "FinishTrigger", e);
+                looks_.Finish(o, e);
                 o.AddComponent<game::FinishTrigger>([&](auto& f) { f.Delay = e.delay; });
                 return o;
             }
@@ -229,16 +233,18 @@ class LevelBuilder {
             case ElementKind::Checkpoint: {
                 GameObject& o = Volume(obj, "CheckPoint " + n, e);
                 GameObject& marker = o.CreateChild("Marker");
-                marker.AddComponent<platform::Renderer>(
-                    [&](platform::Renderer& r) { r.SetMaterial(materials_[0]); });
+                looks_.Checkpoint(marker, e);
                 o.AddComponent<game::CheckPointController>();
                 return o;
             }
             case ElementKind::Damage: {
                 GameObject& o = obj.CreateChild("DamageControl " + n);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    Piece(o, "Obstacle " + std::to_string(k), e.pieces[k], materials_)
-                        .AddComponent<game::DamageControl>();
+                    looks_.WarningBand(
+                        Piece(o, "Obstacle " + std::to_string(k), e.pieces[k], materials_)
+                            .AddComponent<game::DamageControl>()
+                            .gameObject(),
+                        false);
                 return o;
             }
             case ElementKind::Jump:
@@ -246,9 +252,12 @@ class LevelBuilder {
             case ElementKind::RampChain: {
                 GameObject& o = Volume(obj, "RampMover " + n, e);
                 std::vector<Object> ramps;
-                for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    ramps.emplace_back(&Hidden(Piece(obj, "Ramp " + n + "." + std::to_string(k),
-                                                     e.pieces[k], materials_)));
+                for (std::size_t k = 0; k < e.pieces.size(); ++k) {
+                    GameObject& ramp =
+                        Piece(obj, "Ramp " + n + "." + std::to_string(k), e.pieces[k], materials_);
+                    looks_.HazardEdges(ramp);
+                    ramps.emplace_back(&Hidden(ramp));
+                }
                 auto& sound = o.AddComponent<platform::AudioSource>(
                     [&](platform::AudioSource& a) { a.clip = ramp_sound_; });
                 o.AddComponent<game::RampMover>([&](game::RampMover& m) {
@@ -263,12 +272,14 @@ class LevelBuilder {
             case ElementKind::Carrier: {
                 GameObject& o = Volume(obj, "movingRamp " + n, e);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    Piece(o, "Deck " + std::to_string(k), e.pieces[k], materials_);
+                    looks_.HazardEdges(
+                        Piece(o, "Deck " + std::to_string(k), e.pieces[k], materials_));
                 BuildCarrier(o, e);
                 return o;
             }
             case ElementKind::BrakeZone: {
                 GameObject& o = Volume(obj, "BrakeZone " + n, e);
+                looks_.BrakeZone(o, e);
                 o.AddComponent<game::BrakeZone>();
                 return o;
             }
@@ -276,11 +287,13 @@ class LevelBuilder {
                 GameObject& o = obj.CreateChild("ApplyForce " + n);
                 Place(o, e.pose);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    Piece(obj, "Board " + n + "." + std::to_string(k), e.pieces[k], materials_,
-                          "Board");
+                    looks_.WarningBand(Piece(obj, "Board " + n + "." + std::to_string(k),
+                                             e.pieces[k], materials_, "Board"),
+                                       true);
                 o.AddComponent<game::ApplyForce>([&](game::ApplyForce& a) {
                     a.radius = e.radius;
                     a.power = e.power;
+                    a.OnAction.AddListener(Burst(EffectBurst::Kind::Blast, e.pose.position));
                 });
                 return o;
             }
@@ -317,8 +330,11 @@ class LevelBuilder {
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
                     Piece(body, "Part " + std::to_string(k), e.pieces[k], materials_);
                 GameObject& fire = o.CreateChild("fire");
-                for (int k = 0; k < 2; ++k)
-                    Hidden(fire.CreateChild("Flame " + std::to_string(k)));
+                for (int k = 0; k < 2; ++k) {
+                    GameObject& flame = fire.CreateChild("Flame " + std::to_string(k));
+                    looks_.Flame(flame, k);
+                    Hidden(flame);
+                }
                 o.AddComponent<game::CrashController>([&](game::CrashController& c) {
                     c.body = body;
                     c.fire = fire;
@@ -336,6 +352,7 @@ class LevelBuilder {
                 GameObject& o = Volume(obj, "ParkingController " + n, e);
                 GameObject& finish = o.CreateChild("FinishPos");
                 Place(finish, e.finishCamera);
+                looks_.Parking(o, e);
                 o.AddComponent<game::ParkingController>([&](game::ParkingController& p) {
                     p.angleRange = e.angleRange;
                     p.maxDistance = e.maxDistance;
@@ -349,6 +366,7 @@ class LevelBuilder {
 
     GameObject& Jump(GameObject& obj, const LevelElement& e, const std::string& n) {
         GameObject& o = Volume(obj, "JumpControl " + n, e);
+        looks_.Jump(o, e);
         // The path lives beside the volume, so that moving the take-off point moves nothing else.
         GameObject& path = obj.CreateChild("Parabola " + n);
         std::vector<Object> points;
@@ -387,6 +405,8 @@ class LevelBuilder {
                         if (target)
                             if (auto* c = target->GetComponent<game::CrashController>()) c->Crash();
                     });
+                    control->OnTrigger.AddListener(
+                        Burst(EffectBurst::Kind::Crash, b.element->pose.position));
                 } else if (b.element->kind == ElementKind::Blast) {
                     control->OnTrigger.AddListener([target] {
                         if (target)
@@ -399,8 +419,17 @@ class LevelBuilder {
         }
     }
 
+    // A scene event that plays a burst at a spot.
+    std::function<void()> Burst(EffectBurst::Kind kind, const platform::Vec3& at) const {
+        return [effects = effects_, kind, at] {
+            if (effects) effects->Play(kind, at);
+        };
+    }
+
     const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials_;
     platform::AudioClipPtr ramp_sound_;
+    platform::Ref<EffectBurst> effects_;
+    TrackLooks looks_;
     std::vector<Built> built_;
 };
 
@@ -792,13 +821,17 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     std::vector<Object> vehicles;
     VehicleCatalog catalog = VehicleCatalogLoader::Load(content_dir / "vehicles.json");
     if (!catalog.ok()) engine.log().Error(catalog.error);
+    for (const std::string& error : catalog.modelErrors)
+        engine.log().Error(error);
     for (const VehicleEntry& entry : catalog.vehicles)
         vehicles.emplace_back(&BuildVehicle(scene, entry));
 
     // ---- levels ----
     auto ramp_sound = std::make_shared<platform::AudioClip>();
     ramp_sound->name = "ramp_move";
-    LevelBuilder builder(materials, ramp_sound);
+    // One pool of effects for the blasts, crashes and knocks of the level.
+    auto& effects = scene.CreateObject("Effects").AddComponent<EffectBurst>();
+    LevelBuilder builder(materials, ramp_sound, platform::Ref<EffectBurst>(effects));
     std::vector<game::LevelData> levels;
     std::vector<platform::Waypoint> bot_route;
     for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {

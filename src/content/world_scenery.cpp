@@ -48,7 +48,7 @@ void Peak(GameObject& parent, int i, const Vec3& at, float radius, float height,
 }
 
 void MountainBackdrop(GameObject& world, const EnvironmentLook& look) {
-    auto rock = PaintMaterial(look.name + " rock", {.color = {0.45f, 0.43f, 0.42f, 1}});
+    auto rock = PaintMaterial(look.name + " rock", {.color = {0.36f, 0.34f, 0.33f, 1}});
     auto snow = PaintMaterial(look.name + " snow", {.color = look.accent, .gloss = 0.2f});
     // Outside every level's track, on all sides.
     const Vec3 spots[] = {{-800, 0, 200}, {-700, 0, 800}, {-650, 0, -300}, {950, 0, 300},
@@ -130,7 +130,7 @@ void SpaceDressing(GameObject& world, const EnvironmentLook& look) {
 }
 
 void MountainDressing(GameObject& world, const EnvironmentLook& look) {
-    auto rock = PaintMaterial(look.name + " crag", {.color = {0.5f, 0.47f, 0.44f, 1}});
+    auto rock = PaintMaterial(look.name + " crag", {.color = {0.4f, 0.37f, 0.34f, 1}});
     auto snow = PaintMaterial(look.name + " snow", {.color = look.accent, .gloss = 0.2f});
     auto needles = PaintMaterial(look.name + " pine", {.color = {0.12f, 0.3f, 0.15f, 1}});
     auto bark = PaintMaterial(look.name + " bark", {.color = {0.35f, 0.22f, 0.12f, 1}});

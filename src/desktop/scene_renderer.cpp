@@ -80,6 +80,26 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     using namespace shader_sources;
     ok_ = surface_.Build(kSurfaceVertex, kSurfaceFragment, error_) &&
           sky_.Build(kSkyVertex, kSkyFragment, error_);
+    // Looked up once: asking the driver by name for every draw costs more than the draw.
+    at_.camera = surface_.Uniform("uCamera");
+    at_.color = surface_.Uniform("uColor");
+    at_.emissionColor = surface_.Uniform("uEmissionColor");
+    at_.emissionMap = surface_.Uniform("uEmissionMap");
+    at_.emissionMapStrength = surface_.Uniform("uEmissionMapStrength");
+    at_.fogColor = surface_.Uniform("uFogColor");
+    at_.fogDensity = surface_.Uniform("uFogDensity");
+    at_.gloss = surface_.Uniform("uGloss");
+    at_.glow = surface_.Uniform("uGlow");
+    at_.groundLight = surface_.Uniform("uGroundLight");
+    at_.mainTex = surface_.Uniform("uMainTex");
+    at_.model = surface_.Uniform("uModel");
+    at_.sizedUv = surface_.Uniform("uSizedUv");
+    at_.skyLight = surface_.Uniform("uSkyLight");
+    at_.sunColor = surface_.Uniform("uSunColor");
+    at_.toLight = surface_.Uniform("uToLight");
+    at_.uvMetres = surface_.Uniform("uUvMetres");
+    at_.viewProjection = surface_.Uniform("uViewProjection");
+
     const platform::MeshShape shapes[] = {
         platform::MeshShape::Box,      platform::MeshShape::Sphere, platform::MeshShape::Capsule,
         platform::MeshShape::Cylinder, platform::MeshShape::Plane,  platform::MeshShape::Custom,
@@ -168,51 +188,50 @@ const Mat4& SceneRenderer::WorldMatrix(const platform::Transform& transform) {
 
 void SceneRenderer::BindMaterial(const platform::Material* material) {
     const Color c = material ? material->color() : kUnpainted;
-    glUniform4f(surface_.Uniform("uColor"), c.r, c.g, c.b, c.a);
+    glUniform4f(at_.color, c.r, c.g, c.b, c.a);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, material ? TextureOrWhite(material->mainTexture()) : white_);
     const GLuint emission = material ? textures_.Get(material->GetTexture(kEmissionMap)) : 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, emission ? emission : black_);
-    glUniform1f(surface_.Uniform("uEmissionMapStrength"), emission ? kEmissionMapStrength : 0.0f);
+    glUniform1f(at_.emissionMapStrength, emission ? kEmissionMapStrength : 0.0f);
     // The keyword lights the surface in its own colour (the brake light).
     const bool glow = material && material->IsKeywordEnabled(kEmissionKeyword);
-    glUniform1f(surface_.Uniform("uGlow"), glow ? 1.0f : 0.0f);
+    glUniform1f(at_.glow, glow ? 1.0f : 0.0f);
     // A colour of its own light (head lamps, signs), always on.
     const Color own = material && material->HasColor(kEmissionColor)
                           ? material->GetColor(kEmissionColor)
                           : Color{0, 0, 0, 1};
-    SetColor3(surface_.Uniform("uEmissionColor"), own);
-    glUniform1f(surface_.Uniform("uGloss"), material ? material->GetFloat(kGlossiness) : 0.0f);
+    SetColor3(at_.emissionColor, own);
+    glUniform1f(at_.gloss, material ? material->GetFloat(kGlossiness) : 0.0f);
     // Big surfaces (the ground) repeat their picture over more metres.
-    glUniform1f(surface_.Uniform("uUvMetres"),
+    glUniform1f(at_.uvMetres,
                 material ? material->GetFloat(kUvMetresProperty, kUvMetres) : kUvMetres);
 }
 
 void SceneRenderer::SetFrameUniforms(platform::Engine& engine, const Frame& frame) {
     surface_.Use();
-    glUniformMatrix4fv(surface_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       frame.viewProjection.data());
-    glUniform1i(surface_.Uniform("uMainTex"), 0);
-    glUniform1i(surface_.Uniform("uEmissionMap"), 1);
-    glUniform1f(surface_.Uniform("uUvMetres"), kUvMetres);
-    SetVec3(surface_.Uniform("uToLight"), Vec3{0.35f, 0.85f, -0.4f}.Normalized());
-    SetVec3(surface_.Uniform("uCamera"), frame.camera);
+    glUniformMatrix4fv(at_.viewProjection, 1, GL_FALSE, frame.viewProjection.data());
+    glUniform1i(at_.mainTex, 0);
+    glUniform1i(at_.emissionMap, 1);
+    glUniform1f(at_.uvMetres, kUvMetres);
+    SetVec3(at_.toLight, Vec3{0.35f, 0.85f, -0.4f}.Normalized());
+    SetVec3(at_.camera, frame.camera);
     const platform::RenderSettings& settings = engine.renderSettings();
     const WorldLight light = LightOf(settings.skybox.get());
-    SetColor3(surface_.Uniform("uSunColor"), light.sun);
-    SetColor3(surface_.Uniform("uSkyLight"), light.sky);
-    SetColor3(surface_.Uniform("uGroundLight"), light.ground);
-    SetColor3(surface_.Uniform("uFogColor"), settings.fogColor);
-    glUniform1f(surface_.Uniform("uFogDensity"), settings.fog ? settings.fogDensity : 0.0f);
+    SetColor3(at_.sunColor, light.sun);
+    SetColor3(at_.skyLight, light.sky);
+    SetColor3(at_.groundLight, light.ground);
+    SetColor3(at_.fogColor, settings.fogColor);
+    glUniform1f(at_.fogDensity, settings.fog ? settings.fogDensity : 0.0f);
 }
 
 void SceneRenderer::DrawOne(const platform::Renderer& r, const Mat4& world) {
     // The view turns the game's frame over, so outside faces wind clockwise on screen;
     // a mirrored object turns them once more.
     glFrontFace(world.Determinant3() < 0 ? GL_CCW : GL_CW);
-    glUniformMatrix4fv(model_uniform_, 1, GL_FALSE, world.data());
-    glUniform1i(sized_uniform_, SizedUv(r.shape));
+    glUniformMatrix4fv(at_.model, 1, GL_FALSE, world.data());
+    glUniform1i(at_.sizedUv, SizedUv(r.shape));
     const MeshBuffer& mesh = *meshes_[static_cast<std::size_t>(r.shape)];
     mesh.Bind();
     mesh.Draw();
@@ -221,8 +240,6 @@ void SceneRenderer::DrawOne(const platform::Renderer& r, const Mat4& world) {
 
 void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) {
     SetFrameUniforms(engine, frame);
-    model_uniform_ = surface_.Uniform("uModel");
-    sized_uniform_ = surface_.Uniform("uSizedUv");
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

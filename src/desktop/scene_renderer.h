@@ -62,8 +62,13 @@ class SceneRenderer {
     GLuint black_ = 0;
     std::unordered_map<const platform::Transform*, Mat4> world_;
     std::vector<const platform::Renderer*> see_through_;  // this frame's, drawn last
-    GLint model_uniform_ = -1;
-    GLint sized_uniform_ = -1;
+    // Where the surface shader's inputs are.
+    struct SurfaceUniforms {
+        GLint camera, color, emissionColor, emissionMap, emissionMapStrength, fogColor, fogDensity,
+            gloss, glow, groundLight, mainTex, model, sizedUv, skyLight, sunColor, toLight,
+            uvMetres, viewProjection;
+    };
+    SurfaceUniforms at_{};
     std::size_t drawn_ = 0;
     bool ok_ = false;
     std::string error_;

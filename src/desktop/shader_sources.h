@@ -24,7 +24,8 @@ void main() {
     vUv = aUv;
     if (uSizedUv != 0) {
         vec3 size = vec3(length(linear[0]), length(linear[1]), length(linear[2]));
-        vec3 p = aPosition * size / uUvMetres;
+        // From the corner, so that a picture as large as the face fills it once.
+        vec3 p = (aPosition + 0.5) * size / uUvMetres;
         vec3 n = abs(aNormal);
         vUv = n.x > 0.5 ? p.zy : (n.y > 0.5 ? p.xz : p.xy);
     }

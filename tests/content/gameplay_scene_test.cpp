@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "content/build_list.h"
 #include "content/content_paths.h"
+#include "content/effect_burst.h"
 #include "content/environment_assets.h"
 #include "content/level_file.h"
 #include "core/data_storage.h"
@@ -21,7 +23,9 @@
 #include "platform/autopilot.h"
 #include "platform/camera.h"
 #include "platform/chase_camera.h"
+#include "platform/collider.h"
 #include "platform/log.h"
+#include "platform/renderer.h"
 #include "platform/vehicle_dashboard.h"
 #include "platform/widgets.h"
 #include "presentation/count_down.h"
@@ -29,6 +33,7 @@
 #include "support/ads_double.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"
+#include "track/apply_force.h"
 #include "track/help_things.h"
 #include "track/ramp_mover.h"
 
@@ -329,6 +334,63 @@ TEST(GameplayScene, EachEnvironmentShowsItsOwnSkyAndScenery) {
                 EXPECT_EQ(scenery->transform().GetChild(i).gameObject().activeSelf(),
                           static_cast<int>(i) == env);
         }
+    }
+}
+
+// Every finish, checkpoint, brake zone, jump, parking bay, moving ramp, carrier deck, obstacle
+// and blast board of every level is dressed in its own look, so none is an invisible volume or a
+// plain track piece.
+TEST(GameplayScene, EveryTrackElementOfEveryLevelHasItsLook) {
+    Gameplay g(10);  // the scene holds every level, shown or not
+    const std::vector<std::pair<std::string, std::string>> looks = {
+        {"FinishTrigger", "Banner"},
+        {"CheckPoint ", "Marker/Curtain"},
+        {"BrakeZone ", "Stripes"},
+        {"JumpControl ", "Flag"},
+        {"ParkingController ", "Sign"},
+        {"Ramp ", "EdgeL"},
+        {"Deck ", "EdgeR"},
+        {"Obstacle ", "Band"},
+        {"Board ", "Band"}};
+    std::map<std::string, int> seen;
+    for (const platform::Collider* c : g.f.engine().FindObjectsOfType<platform::Collider>(true)) {
+        const platform::GameObject& o = c->gameObject();
+        for (const auto& [prefix, part] : looks) {
+            if (o.name().rfind(prefix, 0) != 0) continue;
+            SCOPED_TRACE(o.name());
+            ++seen[prefix];
+            const platform::Transform* t =
+                part == "Sign" ? o.transform().Find("SignPost/Sign") : o.transform().Find(part);
+            ASSERT_NE(t, nullptr) << part;
+            EXPECT_NE(t->gameObject().GetComponent<platform::Renderer>(), nullptr);
+        }
+    }
+    for (const auto& [prefix, part] : looks)
+        EXPECT_GT(seen[prefix], 0) << prefix << " is in no level";
+}
+
+// Blasts and crashes set off a burst of glowing bits and a flash where they happen, and a knock
+// that costs health throws sparks; each burst dies out and leaves its bits hidden.
+TEST(GameplayScene, BlastsCrashesAndKnocksBurstAndDieOut) {
+    Gameplay g(12);  // its blast and crash are wired to one trigger
+    auto* effects = g.f.engine().FindObjectOfType<EffectBurst>();
+    ASSERT_NE(effects, nullptr);
+    auto* blast = g.f.engine().FindObjectOfType<game::ApplyForce>();
+    ASSERT_NE(blast, nullptr);
+    for (const char* cause : {"blast", "knock"}) {
+        SCOPED_TRACE(cause);
+        EXPECT_FALSE(effects->playing());
+        if (std::string(cause) == "blast")
+            blast->Action();
+        else
+            g.main().health -= 10;
+        g.f.Step();
+        EXPECT_TRUE(effects->playing());
+        g.f.StepSeconds(2);
+        EXPECT_FALSE(effects->playing());
+        for (const platform::Renderer* r :
+             effects->gameObject().GetComponentsInChildren<platform::Renderer>(true))
+            EXPECT_FALSE(r->gameObject().activeSelf()) << r->name();
     }
 }
 
