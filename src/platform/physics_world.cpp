@@ -164,8 +164,10 @@ bool MakeShape(const ColliderShape& in, const Vec3& scale, bool on_dynamic_body,
 struct Entry final : TransformWatcher {
     enum class Kind : std::uint8_t { Fixed, Trigger, Body };
     Kind kind = Kind::Fixed;
-    Collider* collider = nullptr;     // Fixed and Trigger
-    Rigidbody* body = nullptr;        // Body
+    bool queued = false;           // on the world's list of moved entries
+    bool stays_awake = false;      // Body: a vehicle's wheels are no contacts, so it never sleeps
+    Collider* collider = nullptr;  // Fixed and Trigger
+    Rigidbody* body = nullptr;     // Body
     std::vector<Collider*> children;  // Body: compound child index -> collider
     std::vector<ShapeHolder> shapes;  // Fixed and Trigger: one; Body: one per child
     std::unique_ptr<btCompoundShape> compound;
@@ -177,17 +179,15 @@ struct Entry final : TransformWatcher {
     // tell a move of its own from one of its parent.
     Vec3 last_local_position;
     Quat last_local_rotation;
+    // The layer the broadphase last paired this object under (refreshed by the pair filter).
+    mutable int layer = 0;
     const Transform* last_parent = nullptr;
     // Body: its velocity as the step began, before the solver answered its contacts.
     Vec3 velocity_before;
-    bool stays_awake = false;  // Body: a vehicle's wheels are no contacts, so it never sleeps
-    // The layer the broadphase last paired this object under (refreshed by the pair filter).
-    mutable int layer = 0;
     int group = 0;
     int mask = 0;
     std::size_t slot = 0;
     std::vector<Entry*>* moved = nullptr;  // the world's list of watched entries to re-read
-    bool queued = false;
 
     void OnTransformChanged(Transform&) override {
         if (kind == Kind::Body) {
