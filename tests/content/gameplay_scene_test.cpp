@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "authored_gameplay.h"
 #include "content/build_list.h"
 #include "content/content_paths.h"
 #include "content/effect_burst.h"
@@ -42,48 +43,6 @@ namespace {
 
 using game::DataStorage;
 using game::MainScript;
-
-// The real gameplay scene, loaded as the level selection would load it.
-struct Gameplay {
-    explicit Gameplay(int level, std::filesystem::path content = ContentDirectory(), int env = 0) {
-        DataStorage::current_level = level;
-        DataStorage::Current_Env(env);
-        DataStorage::current_vehicle = 0;
-        DataStorage::CurrentMode(level < 10 ? 1 : 0);
-        f.engine().SetBuildList(
-            testing::BuildOrder({{game::SceneOrder::kGamePlay, [content](platform::Scene& s) {
-                                      BuildGameplayScene(s, content);
-                                  }}}));
-        f.engine().LoadSceneImmediately(game::SceneOrder::kGamePlay);
-        f.Step();
-    }
-    MainScript& main() { return *MainScript::Instance(); }
-    std::vector<std::string> Errors() {
-        std::vector<std::string> out;
-        for (const platform::LogLine& line : f.engine().log().Lines())
-            if (line.level == platform::LogLevel::Error) out.push_back(line.text);
-        return out;
-    }
-    // An analytics event about `what` ending in `suffix` was sent.
-    bool Sent(const std::string& what, const std::string& suffix) {
-        for (const std::string& e : f.analytics().Events())
-            if (e.find(what) != std::string::npos && e.ends_with(suffix)) return true;
-        return false;
-    }
-    // Steps until the starting countdown has started the run.
-    void StartRun() {
-        for (int i = 0; i < 500 && !main().CanvasObj.GamePlayScreen->activeSelf(); ++i)
-            f.Step();
-    }
-
-    void Press(const std::string& button) {
-        f.engine().Find(button)->GetComponent<platform::Button>()->Press();
-    }
-    platform::Transform& Camera() { return main().Mcamera->transform(); }
-
-    testing::EngineFixture f;
-    testing::AdsDouble& ads = f.engine().Set<platform::Ads>(std::make_unique<testing::AdsDouble>());
-};
 
 float Gap(const platform::Transform& a, const platform::Transform& b) {
     return platform::Distance(a.position(), b.position());
