@@ -1,6 +1,8 @@
 // A profile the store could not read when the game started is never written over: every way the
 // file can be out of reach at start ends with the player's values still in it.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +138,52 @@ TEST_F(UnreadProfileTest, AFullDiskAtStartStillReadsTheProfileAndSavesOnceThereI
     auto rows = TestDb(db()).Dump();
     EXPECT_EQ(rows["Cash"], "0:50000");
     EXPECT_EQ(rows["Level"], "0:20");
+}
+
+// The same on a real full disk: a small memory file system, mounted where this process may (in a
+// mount namespace of its own child). Exit codes tell which step failed.
+int PlayOnAFullDisk(const fs::path& mount_point, const fs::path& profile) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", mount_point.c_str(), "tmpfs", 0, "size=256k") != 0) {
+        return 77;
+    }
+    const fs::path db = mount_point / "preferences.db";
+    fs::copy_file(profile, db);
+    {
+        std::ofstream filler(mount_point / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()))
+            filler.flush();
+    }
+    platform::Log log;
+    log.SetSink({});
+    {
+        SqlitePreferenceStore store(db, log);
+        if (store.GetInt("Cash") != 50000 || store.Saving()) return 1;
+        store.SetInt("Level", 20);
+        for (int frame = 0; frame < 200; ++frame)
+            store.EndFrame();
+        if (store.Saving()) return 2;
+        fs::remove(mount_point / "filler");  // room again
+        for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame)
+            store.EndFrame();
+        if (!store.Saving()) return 3;
+    }
+    auto rows = TestDb(db).Dump();
+    return rows["Cash"] == "0:50000" && rows["Level"] == "0:20" ? 0 : 4;
+}
+
+TEST_F(UnreadProfileTest, AFullMemoryFileSystemKeepsTheProfile) {
+    const fs::path mount_point = dir_.path() / "small";
+    fs::create_directories(mount_point);
+    const pid_t child = fork();
+    if (child == 0) _exit(PlayOnAFullDisk(mount_point, db()));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no small file system can be mounted here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(UnreadProfileTest, AProfileLockedPastTheBusyTimeoutIsNeverWrittenInThisRun) {
