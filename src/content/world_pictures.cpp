@@ -330,7 +330,9 @@ void Ridges(PicturePainter& p, const SkyLook& look) {
             for (int up = -2; up < peak; ++up) {
                 const float top = (peak - up) / r.rise;
                 const bool snow = r.haze > 0.3f && high && top < 0.12f;
-                p.at(x, horizon - up) = snow ? Mix(look.accent, body, 0.15f) : shade;
+                // The top texel only as much as the ridge covers it, so the skyline is smooth.
+                p.Blend(x, horizon - up, snow ? Mix(look.accent, body, 0.15f) : shade,
+                        std::min(peak - static_cast<float>(up), 1.0f));
             }
         }
     }
