@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
         return RunBot(bot, std::cout, std::cerr);
     }
     if (check_command->parsed()) {
-        const auto problems = stunt::content::CheckContent(stunt::content::ContentDirectory());
+        const auto folder = stunt::content::ContentDirectory();
+        const auto problems = stunt::content::CheckContent(folder);
         for (const auto& problem : problems)
             std::cout << problem << "\n";
-        std::cout << (problems.empty() ? "content ok\n" : "content has problems\n");
+        std::cout << (problems.empty() ? "content ok" : "content has problems") << " in "
+                  << folder.string() << "\n";
         return problems.empty() ? 0 : 1;
     }
     return RunDemo(demo);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "content/game_identity.h"
+#include "desktop/game_icon.h"
 
 namespace stunt::desktop {
 namespace {
@@ -22,6 +23,17 @@ void HoldLoadedLibraries() {
             return 0;
         },
         nullptr);
+}
+
+// The game's icon on the window (and the task bar); a failure only leaves the default.
+void SetIcon(SDL_Window* window) {
+    constexpr int kSize = 64;
+    platform::Picture icon = GameIcon(kSize);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), kSize, kSize, 32,
+                                                              kSize * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
 }
 
 }  // namespace
@@ -48,6 +60,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    SetIcon(w->window_);
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
         error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
