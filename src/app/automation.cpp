@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "app/automation_media.h"
 #include "app/object_path.h"
 #include "platform/engine.h"
 #include "platform/time.h"
@@ -26,17 +27,30 @@ static_assert(1.0f / Automation::kMinFps <= platform::Time::kMaximumDeltaTime);
 
 // The command words; each handler checks its own arguments.
 const Automation::Command Automation::kCommands[] = {
-    {"frames", &Automation::Frames},     {"seconds", &Automation::Seconds},
-    {"until", &Automation::Until},       {"scene", &Automation::SceneInfo},
-    {"list", &Automation::List},         {"tap", &Automation::Tap},
-    {"get", &Automation::Get},           {"slider", &Automation::SliderSet},
-    {"pref", &Automation::Pref},         {"static", &Automation::Static},
-    {"events", &Automation::Events},     {"log", &Automation::Log},
-    {"opened", &Automation::Opened},     {"ads", &Automation::Ads},
-    {"social", &Automation::Social},     {"device", &Automation::Device},
-    {"drive", &Automation::Drive},       {"autopilot", &Automation::AutopilotSwitch},
-    {"teleport", &Automation::Teleport}, {"quit", &Automation::Quit},
-    {"daily", &Automation::Daily},       {"fps", &Automation::Fps},
+    {"frames", &Automation::Frames},
+    {"seconds", &Automation::Seconds},
+    {"until", &Automation::Until},
+    {"scene", &Automation::SceneInfo},
+    {"list", &Automation::List},
+    {"tap", &Automation::Tap},
+    {"get", &Automation::Get},
+    {"slider", &Automation::SliderSet},
+    {"pref", &Automation::Pref},
+    {"static", &Automation::Static},
+    {"events", &Automation::Events},
+    {"log", &Automation::Log},
+    {"opened", &Automation::Opened},
+    {"ads", &Automation::Ads},
+    {"social", &Automation::Social},
+    {"device", &Automation::Device},
+    {"drive", &Automation::Drive},
+    {"autopilot", &Automation::AutopilotSwitch},
+    {"teleport", &Automation::Teleport},
+    {"quit", &Automation::Quit},
+    {"daily", &Automation::Daily},
+    {"fps", &Automation::Fps},
+    {"components", &Automation::Components},
+    {"sky", &Automation::Sky},
 };
 
 std::string Automation::Execute(std::string_view line) {
@@ -197,6 +211,7 @@ Automation::Reply Automation::Tap(const CommandArgs& args) {
     Reply reply = Ok();
     reply["path"] = ObjectPath(*object);
     if (!button->Press()) return Fail("tap: " + Shown(path) + " is disabled");
+    if (engine_.quitRequested()) reply["quit"] = true;
     return reply;
 }
 
@@ -236,6 +251,30 @@ Automation::Reply Automation::Get(const CommandArgs& args) {
         reply["interactable"] = button->interactable;
         reply["pressable"] = button->CanPress();
     }
+    media::AddFields(*object, reply);
+    return reply;
+}
+
+Automation::Reply Automation::Components(const CommandArgs& args) {
+    std::string_view path = args.Rest(1);
+    if (path.empty()) return Fail("usage: components PATH");
+    GameObject* object = ResolveObjectPath(engine_, path);
+    if (!object) return Fail("components: no object " + Shown(path));
+    Reply list = json::array();
+    for (const auto& component : object->components())
+        list.push_back({{"type", media::TypeName(*component)}, {"enabled", component->enabled()}});
+    Reply reply = Ok();
+    reply["path"] = ObjectPath(*object);
+    reply["components"] = std::move(list);
+    return reply;
+}
+
+Automation::Reply Automation::Sky(const CommandArgs& args) {
+    if (args.size() != 1) return Fail("usage: sky");
+    const platform::MaterialPtr& sky = engine_.renderSettings().skybox;
+    Reply reply = Ok();
+    reply["sky"] = sky ? media::MaterialJson(*sky) : json(nullptr);
+    reply["rotation"] = sky ? json(Num(sky->GetFloat("_Rotation"))) : json(nullptr);
     return reply;
 }
 

@@ -77,6 +77,8 @@ class Automation {
     Reply Tap(const CommandArgs& args);
     Reply Get(const CommandArgs& args);
     Reply SliderSet(const CommandArgs& args);
+    Reply Components(const CommandArgs& args);
+    Reply Sky(const CommandArgs& args);
     // ---- state ----
     Reply Pref(const CommandArgs& args);
     Reply Static(const CommandArgs& args);

@@ -2,6 +2,8 @@
 
 #include "ads/plugins_initialization.h"
 #include "consent/user_consent.h"
+#include "content/persistent_objects.h"
+#include "content/promotion_builder.h"
 #include "menus/loading_scene.h"
 #include "platform/widgets.h"
 
@@ -31,6 +33,9 @@ platform::Button& TextButton(GameObject& parent, const char* name, const char* t
 }  // namespace
 
 void FlowScenes::BuildBoot(platform::Scene& scene) {
+    // The store object and the sound manager serve the loading screen and every later scene.
+    AddPersistentObjects(scene);
+    PromotionBuilder::AddDownloader(scene);
     // Subscribed before the consent screen can start the ad service.
     scene.CreateObject("PluginsInitialization").AddComponent<game::PluginsInitialization>();
 

@@ -7,8 +7,9 @@ namespace stunt::content {
 // The authored boot and loading scenes, which lead from the start of the app to the main menu.
 class FlowScenes {
   public:
-    // The ad start-up listener, then the consent screen with its agree, decline and privacy
-    // controls.
+    // The store object and the sound manager (both kept for the whole run), the promotion
+    // pack's downloader, the ad start-up listener, then the consent screen with its agree,
+    // decline and privacy controls.
     static void BuildBoot(platform::Scene& scene);
     // The loading screen: a fill bar and the loader of the main menu behind it.
     static void BuildLoading(platform::Scene& scene);

@@ -16,10 +16,11 @@
 #include "analytics/ga_events.h"
 #include "audio/apply_sound.h"
 #include "audio/button_sound.h"
-#include "audio/sound_manager.h"
 #include "audio/sound_slider.h"
 #include "content/content_paths.h"
 #include "content/game_identity.h"
+#include "content/persistent_objects.h"
+#include "content/promotion_builder.h"
 #include "content/vehicle_catalog.h"
 #include "core/data_storage.h"
 #include "menus/bus_selection.h"
@@ -44,10 +45,6 @@ using platform::Ref;
 
 std::string Numbered(const char* field, int i) {
     return std::string(field) + " " + std::to_string(i);
-}
-
-platform::AudioClipPtr Clip(const char* name, float seconds) {
-    return std::make_shared<platform::AudioClip>(platform::AudioClip{name, seconds});
 }
 
 platform::Image& Picture(GameObject& object, const char* sprite, Rect rect) {
@@ -108,24 +105,18 @@ struct MenuRoot {
 // What every menu scene carries, and its canvas.
 MenuRoot MenuBase(platform::Scene& scene, const char* background,
                   const char* camera_name = "Main Camera") {
-    // Any scene may be the first one run by automation, so each brings the store object; the
-    // first one survives and later copies remove themselves.
-    scene.CreateObject("DataStorage").AddComponent<game::DataStorage>();
+    AddPersistentObjects(scene);
     scene.CreateObject("AnalyticsInitialization").AddComponent<game::AnalyticsInitialization>();
 
     GameObject& camera = scene.CreateObject(camera_name);
     camera.SetTag("MainCamera");
     camera.AddComponent<platform::Camera>();
     camera.AddComponent<platform::AudioSource>();
-
-    GameObject& sound = scene.CreateObject("SoundManager");
-    sound.AddComponent<platform::AudioSource>();
-    sound.AddComponent<game::SoundManager>([](game::SoundManager& m) {
-        m.ButtonClip = Clip("button_click", 0.2f);
-        m.Music = Clip("menu_music", 96.0f);
-        m.GamePlayMusic = Clip("gameplay_music", 140.0f);
-        m.LevelCompleteClip = Clip("level_complete", 8.0f);
-        m.LevelFailClip = Clip("level_fail", 6.0f);
+    // The sound manager lives from the boot scene on and finds this effect source only once it
+    // is gone with its scene: the source keeps the saved sound volume by itself.
+    camera.AddComponent<game::ApplySound>([](game::ApplySound& s) {
+        s.SoundType = game::soundEnum::Audio;
+        s.OnlyInGamePlay = false;
     });
 
     GameObject& canvas = scene.CreateObject("Canvas");
@@ -168,6 +159,8 @@ void BuildMainMenuScene(platform::Scene& scene) {
 
     GameObject& main_panel = Panel(canvas, "MainMenuPanal", "menu_panel", {960, 540, 1920, 1080});
     Caption(main_panel, "Title", std::string(GameName()), {960, 180, 1200, 140}, 96);
+    // The next promoted game's picture, beside the more-games button.
+    PromotionBuilder::AddButton(main_panel, {220, 900, 260, 120});
     main_panel.CreateChild("IconAdSlot").AddComponent<game::IconAdSlot>([](game::IconAdSlot& s) {
         s.sceneIndex = 0;
     });
@@ -430,7 +423,7 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
     }
     GameObject& ambience = showroom.CreateChild("Ambience");
     ambience.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
-        a.clip = Clip("garage_ambience", 30.0f);
+        a.clip = AuthoredClip("garage_ambience", 30.0f);
         a.loop = true;
         a.playOnAwake = true;
     });

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@
 #include "app/object_path.h"
 #include "core/data_storage.h"
 #include "levelrun/time_system.h"
+#include "platform/animator.h"
+#include "platform/audio_source.h"
+#include "platform/camera.h"
+#include "platform/renderer.h"
 #include "platform/widgets.h"
 #include "support/engine_fixture.h"
 
@@ -124,6 +129,81 @@ TEST_F(AutomationScene, CommandsAnswerWithTheStateOfTheScene) {
     }
     EXPECT_EQ(taps, 2);
     EXPECT_FLOAT_EQ(volume, 1.0f);
+    EXPECT_TRUE(automation.finished());
+}
+
+// What the front end draws and plays, as the automation reads it.
+TEST_F(AutomationScene, MediaFieldsTheSkyAndComponentListsAnswer) {
+    GameObject& camera = f.Create("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<platform::Camera>([](platform::Camera& c) { c.farClipPlane = 2000; });
+    auto& source = camera.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
+        a.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{"menu_music", 96});
+        a.volume = 0.5f;
+        a.loop = true;
+    });
+    source.Play();
+    f.Create("Side Camera").AddComponent<platform::Camera>();
+    auto look = std::make_shared<platform::Material>("track", "Standard");
+    look->SetMainTexture(
+        std::make_shared<platform::Texture>(platform::Texture{"asphalt", 2, 2, {}}));
+    look->SetFloat("_Glossiness", 0.25f);
+    GameObject& road = f.Create("Road");
+    road.AddComponent<platform::Renderer>([&](platform::Renderer& r) { r.materials = {look}; });
+    road.AddComponent<platform::Animator>().SetEnabled(false);
+    auto sky = std::make_shared<platform::Material>("space_sky", "Skybox/Cubemap");
+    sky->SetTexture("_Tex",
+                    std::make_shared<platform::Texture>(platform::Texture{"stars", 1, 1, {}}));
+    sky->SetFloat("_Rotation", 12.5f);
+
+    const json texture = {{"_MainTex", "asphalt"}};
+    struct Case {
+        const char* line;
+        json expected;
+    };
+    const Case cases[] = {
+        {"get Main Camera",
+         {{"farClipPlane", 2000},
+          {"mainCamera", true},
+          {"clip", "menu_music"},
+          {"volume", 0.5},
+          {"loop", true},
+          {"playing", true}}},
+        {"get Side Camera", {{"farClipPlane", 1000}, {"mainCamera", false}}},
+        {"get Road",
+         {{"animator", false},
+          {"materials",
+           {{{"name", "track"},
+             {"shader", "Standard"},
+             {"textures", texture},
+             {"floats", {{"_Glossiness", 0.25}}}}}}}},
+        {"components Road",
+         {{"path", "Road"},
+          {"components",
+           {{{"type", "Renderer"}, {"enabled", true}},
+            {{"type", "Animator"}, {"enabled", false}}}}}},
+        {"sky", {{"sky", nullptr}, {"rotation", nullptr}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        json answer = Run(c.line);
+        for (const auto& [key, value] : c.expected.items())
+            EXPECT_EQ(answer.value(key, json()), value) << key << " in " << answer.dump();
+    }
+    f.engine().renderSettings().skybox = sky;
+    json answer = Run("sky");
+    EXPECT_EQ(answer["sky"]["name"], "space_sky");
+    EXPECT_EQ(answer["sky"]["textures"], json({{"_Tex", "stars"}}));
+    EXPECT_EQ(answer["rotation"], 12.5);
+    ExpectFailure("components Nowhere", "no object");
+    ExpectFailure("sky now", "usage");
+}
+
+TEST_F(AutomationScene, ATapThatQuitsTheGameSaysSo) {
+    f.Create("Exit").AddComponent<platform::Button>(
+        [](platform::Button& b) { b.onClick.AddListener([&b] { b.engine().Quit(); }); });
+    EXPECT_EQ(Run("tap Canvas/Panel/PlayButton").value("quit", json()), json());
+    EXPECT_EQ(Run("tap Exit"), json({{"ok", true}, {"path", "Exit"}, {"quit", true}}));
     EXPECT_TRUE(automation.finished());
 }
 

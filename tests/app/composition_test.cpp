@@ -3,8 +3,6 @@
 // placed by some scene of the build list.
 #include <gtest/gtest.h>
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "ads/plugins_initialization.h"
+#include "audio/sound_manager.h"
+#include "content/build_list.h"
+#include "core/data_storage.h"
 #include "menus/scene_order.h"
 #include "platform/widgets.h"
 #include "support/ads_double.h"
@@ -53,6 +56,30 @@ TEST(FlowScenes, AgreeingLeadsThroughTheLoadingScreenToTheMainMenu) {
     EXPECT_EQ(flow.f.engine().Find("FillBar")->GetComponent<platform::Image>()->fillAmount, 0.0f);
     flow.f.Step(5);
     EXPECT_EQ(flow.scene(), "MainMenu");
+}
+
+TEST(FlowScenes, TheStoreObjectAndSoundManagerLiveFromTheBootSceneOn) {
+    Flow flow;
+    flow.f.engine().SetBuildList(content::GameBuildList());
+    platform::Ref<game::DataStorage> store(*flow.f.engine().FindObjectOfType<game::DataStorage>());
+    platform::Ref<game::SoundManager> sound(
+        *flow.f.engine().FindObjectOfType<game::SoundManager>());
+    EXPECT_EQ(&store->gameObject().scene(), &flow.f.engine().persistentScene());
+    EXPECT_EQ(&sound->gameObject().scene(), &flow.f.engine().persistentScene());
+    EXPECT_TRUE(flow.button("Agree").Press());
+    for (int i = 0; i < 400 && flow.scene() == "Boot"; ++i)
+        flow.f.Step();
+    ASSERT_EQ(flow.scene(), "Loading");
+    EXPECT_TRUE(store && sound);
+    for (int i = 0; i < 30 && flow.scene() == "Loading"; ++i)
+        flow.f.Step();
+    ASSERT_EQ(flow.scene(), "MainMenu");
+    flow.f.Step();
+    // The main menu's own copies removed themselves.
+    EXPECT_EQ(flow.f.engine().FindObjectsOfType<game::DataStorage>(true).size(), 1u);
+    EXPECT_EQ(flow.f.engine().FindObjectsOfType<game::SoundManager>(true).size(), 1u);
+    EXPECT_EQ(game::SoundManager::Instance(), sound.get());
+    EXPECT_TRUE(store);
 }
 
 TEST(FlowScenes, DecliningAlsoMovesOn) {

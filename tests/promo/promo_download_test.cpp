@@ -1,12 +1,11 @@
 // The whole road over real HTTP: the libcurl downloader against a server on loopback.
-#include <httplib.h>
-
 #include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "backends/curl_web_downloader.h"
 #include "promo_fixture.h"
+#include "support/pack_server.h"
 
 namespace stunt::game {
 namespace {
@@ -14,39 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 using promo_testing::kGameId;
 using promo_testing::PromoFixture;
-
-class PackServer {
-  public:
-    PackServer() {
-        server_.Get("/cp/" + std::string(kGameId) + ".zip",
-                    [this](const httplib::Request&, httplib::Response& res) {
-                        std::lock_guard lock(mutex_);
-                        res.set_content(pack_, "application/zip");
-                    });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-    ~PackServer() {
-        for (int i = 0; i < 500 && !server_.is_running(); ++i)
-            std::this_thread::sleep_for(10ms);
-        server_.stop();
-        thread_.join();
-    }
-    void Serve(std::string pack) {
-        std::lock_guard lock(mutex_);
-        pack_ = std::move(pack);
-    }
-    std::string Base(const std::string& folder) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + folder;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::string pack_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-};
+using testing::PackServer;
 
 // Steps frames until the condition holds or ten seconds of wall time have passed; the bound only
 // keeps a broken run from hanging.
@@ -61,7 +28,8 @@ bool StepUntil(PromoFixture& promo, Condition done) {
 }
 
 TEST(PromoDownload, PackFromTheServerEndsOnTheButton) {
-    PackServer server;  // outlives the engine's downloader and its kept-alive connection
+    PackServer server("/cp/" + std::string(kGameId) +
+                      ".zip");  // outlives the engine's downloader and its kept-alive connection
     PromoFixture promo;
     server.Serve(promo.Zip({{"com.other.game.png", promo_testing::MakePng(5, 4)}}));
     promo.engine().Set<platform::WebDownloader>(std::make_unique<backends::CurlWebDownloader>(
@@ -83,7 +51,7 @@ TEST(PromoDownload, PackFromTheServerEndsOnTheButton) {
 }
 
 TEST(PromoDownload, MissingPackLogsTheHttpError) {
-    PackServer server;
+    PackServer server("/cp/" + std::string(kGameId) + ".zip");
     PromoFixture promo;
     promo.engine().Set<platform::WebDownloader>(std::make_unique<backends::CurlWebDownloader>(
         promo.engine().mainThread(), promo.engine().log()));

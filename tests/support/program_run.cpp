@@ -64,6 +64,20 @@ std::vector<char*> Pointers(std::vector<std::string>& words) {
 
 }  // namespace
 
+pid_t SpawnProgram(const fs::path& program, const std::vector<std::string>& args,
+                   const posix_spawn_file_actions_t& files, const ScratchDir& dir,
+                   const std::vector<std::string>& environment) {
+    std::vector<std::string> words = args;
+    words.insert(words.begin(), program.string());
+    std::vector<char*> argv = Pointers(words);
+    std::vector<std::string> variables = ChildEnvironment(dir, environment);
+    std::vector<char*> envp = Pointers(variables);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) != 0)
+        return -1;
+    return pid;
+}
+
 ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& args,
                       const std::string& input, const ScratchDir& dir,
                       const std::vector<std::string>& environment) {
@@ -76,14 +90,9 @@ ProgramRun RunProgram(const fs::path& program, const std::vector<std::string>& a
     posix_spawn_file_actions_addopen(&files, 0, in.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words = args;
-    words.insert(words.begin(), program.string());
-    std::vector<char*> argv = Pointers(words);
-    std::vector<std::string> variables = ChildEnvironment(dir, environment);
-    std::vector<char*> envp = Pointers(variables);
-    pid_t pid = 0;
+    const pid_t pid = SpawnProgram(program, args, files, dir, environment);
     ProgramRun run;
-    if (posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
+    if (pid > 0) {
         int status = 0;
         waitpid(pid, &status, 0);
         run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <spawn.h>
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -36,6 +38,12 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const std::string& input, const ScratchDir& dir,
                       const std::vector<std::string>& environment = {});
+
+// Starts `program` as RunProgram does (argument vector, the user's folders moved into `dir`)
+// with the given standard streams; the child's id, or -1 when it could not start.
+pid_t SpawnProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                   const posix_spawn_file_actions_t& files, const ScratchDir& dir,
+                   const std::vector<std::string>& environment = {});
 
 // One JSON value per line of `text` (a discarded value where a line is not JSON), as the
 // automation answers.
