@@ -6,6 +6,9 @@
 #include "content/promotion_builder.h"
 #include "menus/loading_scene.h"
 #include "platform/widgets.h"
+#include "presentation/demo.h"
+#include "presentation/rotation.h"
+#include "presentation/splash.h"
 
 namespace stunt::content {
 namespace {
@@ -36,6 +39,14 @@ void FlowScenes::BuildBoot(platform::Scene& scene) {
     // The store object and the sound manager serve the loading screen and every later scene.
     AddPersistentObjects(scene);
     PromotionBuilder::AddDownloader(scene);
+    // The studio's splash, behind the consent screen and shown on its own once it is answered.
+    GameObject& splash = scene.CreateObject("Splash");
+    splash.AddComponent<platform::Image>([](platform::Image& i) {
+        i.sprite = "studio_splash";
+        i.rect = {960, 540, 1920, 1080};
+    });
+    splash.AddComponent<game::Splash>();
+
     // Subscribed before the consent screen can start the ad service.
     scene.CreateObject("PluginsInitialization").AddComponent<game::PluginsInitialization>();
 
@@ -68,11 +79,19 @@ void FlowScenes::BuildBoot(platform::Scene& scene) {
 
 void FlowScenes::BuildLoading(platform::Scene& scene) {
     GameObject& canvas = scene.CreateObject("Canvas");
+    // A picture of the game at play.
     canvas.AddComponent<platform::Image>([](platform::Image& i) {
         i.sprite = "loading_background";
         i.rect = {960, 540, 1920, 1080};
     });
+    canvas.AddComponent<game::Demo>();
     Label(canvas, "Loading", "Loading...", {960, 820, 600, 80}, 48);
+    GameObject& wheel = canvas.CreateChild("Wheel");
+    wheel.AddComponent<platform::Image>([](platform::Image& i) {
+        i.sprite = "loading_wheel";
+        i.rect = {1240, 820, 80, 80};
+    });
+    wheel.AddComponent<game::Rotation>();
     auto& bar = canvas.CreateChild("FillBar").AddComponent<platform::Image>([](platform::Image& i) {
         i.sprite = "loading_bar";
         i.rect = {960, 920, 1200, 40};

@@ -8,10 +8,12 @@ namespace stunt::content {
 class FlowScenes {
   public:
     // The store object and the sound manager (both kept for the whole run), the promotion
-    // pack's downloader, the ad start-up listener, then the consent screen with its agree,
-    // decline and privacy controls.
+    // pack's downloader, the studio's splash (`Splash`), the ad start-up listener, then the
+    // consent screen with its agree, decline and privacy controls. It carries no timed loader
+    // (`LoadScene`): the consent screen moves on by itself once answered.
     static void BuildBoot(platform::Scene& scene);
-    // The loading screen: a fill bar and the loader of the main menu behind it.
+    // The loading screen: a picture of play (`Demo`), a spinning wheel (`Rotation`), a fill bar
+    // and the loader of the main menu behind it.
     static void BuildLoading(platform::Scene& scene);
 };
 

@@ -1,4 +1,5 @@
 #include "content/gameplay_scene.h"
+#include "content/gameplay_pieces.h"
 
 #include <functional>
 #include <memory>
@@ -42,11 +43,15 @@
 #include "presentation/current_level.h"
 #include "presentation/help_panel.h"
 #include "presentation/resume_time.h"
+#include "presentation/rotaion_debug.h"
+#include "presentation/rotation2.h"
+#include "presentation/rotation4.h"
 #include "track/apply_force.h"
 #include "track/brake_zone.h"
 #include "track/check_point_controller.h"
 #include "track/crash_controller.h"
 #include "track/damage_control.h"
+#include "track/destroy_effect.h"
 #include "track/fail_controll.h"
 #include "track/finish_trigger.h"
 #include "track/help_collider.h"
@@ -190,6 +195,9 @@ class LevelBuilder {
                  platform::AudioClipPtr ramp_sound, platform::Ref<EffectBurst> effects)
         : materials_(materials), ramp_sound_(std::move(ramp_sound)), effects_(effects) {}
 
+    // The finish beacons share one material, whose look follows the environment.
+    platform::MaterialPtr marker;
+
     void Build(GameObject& obj, const Level& level) {
         GameObject& track = obj.CreateChild("Track");
         for (std::size_t i = 0; i < level.pieces.size(); ++i)
@@ -216,6 +224,8 @@ class LevelBuilder {
     }
 
   private:
+    const platform::MaterialPtr& MarkerMaterial() const { return marker ? marker : materials_[0]; }
+
     GameObject& Element(GameObject& obj, const LevelElement& e, std::size_t i) {
         const std::string n = std::to_string(i);
         switch (e.kind) {
@@ -223,6 +233,15 @@ class LevelBuilder {
                 GameObject& o = Volume(obj, "FinishTrigger", e);
                 looks_.Finish(o, e);
                 o.AddComponent<game::FinishTrigger>([&](auto& f) { f.Delay = e.delay; });
+                // A beacon over the finish banner, turning slowly.
+                GameObject& beacon = o.CreateChild("Beacon");
+                beacon.transform().SetLocalPosition({0, e.size.y * 0.5f + 3.4f, 0});
+                beacon.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
+                beacon.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
+                    r.shape = platform::MeshShape::Sphere;
+                    r.SetMaterial(MarkerMaterial());
+                });
+                beacon.AddComponent<game::Rotation4>();
                 return o;
             }
             case ElementKind::Fall: {
@@ -330,9 +349,12 @@ class LevelBuilder {
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
                     Piece(body, "Part " + std::to_string(k), e.pieces[k], materials_);
                 GameObject& fire = o.CreateChild("fire");
+                // The flames flicker round and burn out on their own once shown.
                 for (int k = 0; k < 2; ++k) {
                     GameObject& flame = fire.CreateChild("Flame " + std::to_string(k));
                     looks_.Flame(flame, k);
+                    flame.AddComponent<game::Rotation2>();
+                    flame.AddComponent<game::DestroyEffect>();
                     Hidden(flame);
                 }
                 o.AddComponent<game::CrashController>([&](game::CrashController& c) {
@@ -810,7 +832,9 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     auto& chase = camera.AddComponent<platform::ChaseCamera>();
     auto& view_controller = camera.AddComponent<platform::CameraController>(
         [](platform::CameraController& c) { c.SetEnabled(false); });  // the views switch it on
-    scene.CreateObject("FixedCameraPoint").AddComponent<platform::FixedCameraPoint>();
+    GameObject& fixed_point = scene.CreateObject("FixedCameraPoint");
+    fixed_point.AddComponent<platform::FixedCameraPoint>();
+    fixed_point.AddComponent<game::RotaionDebug>();  // a marker for the authors, no behaviour
 
     // ---- scenery: the land of every level, and the close scenery of the first levels ----
     BuildBackdrop(scene, looks.environments);
@@ -832,6 +856,7 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     // One pool of effects for the blasts, crashes and knocks of the level.
     auto& effects = scene.CreateObject("Effects").AddComponent<EffectBurst>();
     LevelBuilder builder(materials, ramp_sound, platform::Ref<EffectBurst>(effects));
+    builder.marker = std::make_shared<platform::Material>("MarkerMaterial", materials[0]->shader());
     std::vector<game::LevelData> levels;
     std::vector<platform::Waypoint> bot_route;
     for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {
@@ -860,6 +885,8 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     // ---- screens ----
     Screens screens = BuildCanvas(scene);
     BuildHints(scene, screens.ui);
+    GameplayPieces::AddToScreens(screens.ui.GamePlayScreen->transform().parent()->gameObject(),
+                                 screens.ui);
 
     GameObject& controller = scene.CreateObject("MainScript");
     controller.AddComponent<MainScript>([&](MainScript& m) {
@@ -909,7 +936,7 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     // After the controller, so that the run starts at the end of the countdown's frame.
     Object start_panel = screens.startCountdown;
     auto& countdown_text = Label(*start_panel, "timeText", "3", {960, 540, 300, 200});
-    start_panel->AddComponent<game::CountDown>([&](game::CountDown& c) {
+    auto& countdown = start_panel->AddComponent<game::CountDown>([&](game::CountDown& c) {
         c.From = kStartCountdown;
         c.timeText = countdown_text;
         c.OnStart.AddListener(FetchDoubleRewardVideo);
@@ -918,6 +945,8 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
             if (start_panel) start_panel->SetActive(false);
         });
     });
+    GameplayPieces::AddMarkerLooks(scene, builder.marker, countdown.OnStart);
+    GameplayPieces::AddMarkers(scene);
     Object resume_panel = screens.ui.ResumeCount;
     auto& resume_text = Label(*resume_panel, "timeText", "3", {960, 540, 300, 200});
     resume_panel->AddComponent<game::ResumeTime>([&](game::ResumeTime& c) {

@@ -19,6 +19,7 @@
 #include "audio/sound_slider.h"
 #include "content/content_paths.h"
 #include "content/game_identity.h"
+#include "content/menu_pieces.h"
 #include "content/persistent_objects.h"
 #include "content/promotion_builder.h"
 #include "content/vehicle_catalog.h"
@@ -35,6 +36,7 @@
 #include "platform/engine.h"
 #include "platform/renderer.h"
 #include "platform/widgets.h"
+#include "presentation/rotation3.h"
 
 namespace stunt::content {
 namespace {
@@ -200,6 +202,7 @@ void BuildMainMenuScene(platform::Scene& scene) {
     });
 
     canvas.CreateChild("DailyReward").AddComponent<platform::DailyRewardWindow>();
+    MenuPieces::AddToMainMenu(main_panel, settings, exit);
 
     auto& menu =
         scene.CreateObject(kScreenObject).AddComponent<game::MainMenu>([&](game::MainMenu& m) {
@@ -413,6 +416,7 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
         plinth.transform().SetLocalPosition({0, -0.35f, 0});
         plinth.AddComponent<platform::Renderer>(
             [](platform::Renderer& r) { r.shape = platform::MeshShape::Cylinder; });
+        plinth.AddComponent<game::Rotation3>();  // a slow turntable
         BuildVehicle(scene, entry, {.parent = &stand.transform(), .drivable = false});
         GameObject& view = stand.CreateChild(Numbered("vehicalPos", entry.number));
         view.transform().SetLocalPosition(entry.viewpoint.position);

@@ -16,6 +16,7 @@
 #include <typeinfo>
 
 #include "app/app_services.h"
+#include "app/automation_media.h"
 #include "backends/sqlite_preference_store.h"
 #include "content/build_list.h"
 #include "platform/ads.h"
@@ -113,6 +114,86 @@ TEST(Composition, EveryServiceInterfaceIsInstalledForEverySubcommand) {
         EXPECT_EQ(dynamic_cast<platform::RecordingUrlOpener*>(&engine.urlOpener()) != nullptr,
                   automation);
     }
+}
+
+// ------------------------------------------------------------------ component placement
+
+// Component classes of the game folders (by base: the engine's component kinds, or another
+// component class of the game), each with its base.
+std::map<std::string, std::string> GameComponentClasses() {
+    static const std::regex kDerived(R"(\n(?:class|struct) (\w+)(?: final)? : public ([\w:]+))");
+    std::map<std::string, std::string> bases;
+    for (const char* folder : {"core", "analytics", "audio", "presentation", "ads", "levelrun",
+                               "track", "promo", "menus", "consent"}) {
+        for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / folder)) {
+            if (entry.path().extension() != ".h") continue;
+            const std::string text = ReadText(entry.path());
+            for (std::sregex_iterator it(text.begin(), text.end(), kDerived), end; it != end; ++it)
+                bases[(*it)[1]] = (*it)[2];
+        }
+    }
+    std::map<std::string, std::string> components;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (const auto& [name, base] : bases) {
+            const bool engine_kind =
+                base == "platform::Component" || base == "platform::VehicleController";
+            if (!components.contains(name) && (engine_kind || components.contains(base))) {
+                components[name] = base;
+                grew = true;
+            }
+        }
+    }
+    return components;
+}
+
+// Types that no scene places on purpose, with the reason.
+const std::map<std::string, std::string>& DeliberatelyUnplaced() {
+    static const std::map<std::string, std::string> reasons = {
+        {"TimeSystem",
+         "\"no instance is used (the class is declared as a scene component, but nothing is "
+         "done through an instance)\""},
+        {"LoadScene",
+         "the boot scene \"may carry the timed loader\", and \"whether it carries `LoadScene`\" "
+         "is left open; ours does not, since \"A player who never answers stays in the boot "
+         "scene\" while a timed loader would move on, and the consent screen already loads "
+         "index 1 after its wait"},
+        {"LevelProperties",
+         "it belongs on \"the track object (`Obj` of `LevelData`) of a level of index 30 or "
+         "above\", and the game's levels are indices 0 to 29 (\"The stunt mode (mode 0) has 20 "
+         "levels; the second mode (mode 1) has 10 levels\")"},
+    };
+    return reasons;
+}
+
+TEST(Composition, EveryComponentTypeOfTheGameIsPlacedBySomeScene) {
+    const std::map<std::string, std::string> classes = GameComponentClasses();
+    ASSERT_GE(classes.size(), 50u) << "the scan of the game folders found too little";
+
+    testing::EngineFixture fixture;
+    platform::Engine& engine = fixture.engine();
+    engine.SetBuildList(content::GameBuildList());
+    std::set<std::string> placed;
+    for (int index = 0; index < static_cast<int>(engine.buildList().size()); ++index) {
+        engine.LoadSceneImmediately(index);
+        for (platform::Component* c : engine.FindObjectsOfType<platform::Component>(true))
+            placed.insert(media::TypeName(*c));
+    }
+    // A base counts as placed through the kinds built on it.
+    for (const std::string& name : std::set<std::string>(placed)) {
+        for (auto it = classes.find(name); it != classes.end(); it = classes.find(it->second))
+            placed.insert(it->second);
+    }
+
+    for (const auto& [name, base] : classes) {
+        const bool exception = DeliberatelyUnplaced().contains(name);
+        EXPECT_TRUE(placed.contains(name) || exception) << name << " is placed by no scene";
+        EXPECT_FALSE(placed.contains(name) && exception)
+            << name << " is placed now: take it off the list of exceptions";
+    }
+    for (const auto& [name, reason] : DeliberatelyUnplaced())
+        EXPECT_TRUE(classes.contains(name)) << name << " is listed but is no component type";
 }
 
 }  // namespace
