@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,29 +27,41 @@ std::string BlockAfter(const std::string& text, const std::string& marker) {
     return close == std::string::npos ? std::string() : text.substr(start, close - start);
 }
 
-TEST(DocumentedExample, TheFirstLevelScriptAnswersAsTheDocumentShows) {
+// Answer fields that a script is about; frame counts, clocks and poses follow the tuning.
+constexpr const char* kComparedFields[] = {
+    "ok",        "path", "key",      "int",        "value",        "window",    "reached",
+    "quit",      "clip", "volume",   "loop",       "playing",      "animator",  "picture",
+    "materials", "sky",  "rotation", "components", "farClipPlane", "mainCamera"};
+
+TEST(DocumentedExample, EveryWorkedExampleAnswersAsTheDocumentShows) {
     std::ifstream file(STUNT_AUTOMATION_DOC);
     const std::string doc{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::string script = BlockAfter(doc, "`first_level.txt`:");
-    const std::vector<json> documented = JsonLines(BlockAfter(doc, "Its answers"));
-    ASSERT_FALSE(script.empty());
-    ASSERT_FALSE(documented.empty());
+    const std::regex script_name("`([a-z_]+)\\.txt`:");
+    int examples = 0;
+    for (std::sregex_iterator it(doc.begin(), doc.end(), script_name), end; it != end; ++it) {
+        SCOPED_TRACE((*it)[1].str());
+        const std::string rest = doc.substr(static_cast<std::size_t>(it->position()));
+        const std::string script = BlockAfter(rest, "`");
+        const std::vector<json> documented = JsonLines(BlockAfter(rest, "Its answers"));
+        ASSERT_FALSE(script.empty());
+        ASSERT_FALSE(documented.empty());
+        ++examples;
 
-    ScratchDir dir("e2e_documented_example");
-    const std::string data = (dir.path() / "data").string();
-    const ProgramRun run =
-        RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data, "--seed", "1"}, script, dir);
-    EXPECT_EQ(run.status, 0);
-    const std::vector<json> answers = JsonLines(run.output);
-    ASSERT_EQ(answers.size(), documented.size()) << run.output;
-    // What the script is about; frame counts and the vehicle's pose follow the level's tuning.
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        SCOPED_TRACE(documented[i].dump());
-        for (const char* field :
-             {"ok", "path", "key", "int", "value", "window", "reached", "quit"}) {
-            EXPECT_EQ(answers[i].value(field, json()), documented[i].value(field, json())) << field;
+        ScratchDir dir("e2e_documented_example");
+        const std::string data = (dir.path() / "data").string();
+        const ProgramRun run =
+            RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", data, "--seed", "1"}, script, dir);
+        EXPECT_EQ(run.status, 0);
+        const std::vector<json> answers = JsonLines(run.output);
+        ASSERT_EQ(answers.size(), documented.size()) << run.output;
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            SCOPED_TRACE(documented[i].dump());
+            for (const char* field : kComparedFields)
+                EXPECT_EQ(answers[i].value(field, json()), documented[i].value(field, json()))
+                    << field;
         }
     }
+    EXPECT_GE(examples, 3);
 }
 
 }  // namespace
