@@ -3,6 +3,7 @@
 // placed by some scene of the build list.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,9 +11,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "app/app_services.h"
@@ -40,22 +41,47 @@ std::string ReadText(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The identifier that starts at `at` (letters, digits, '_' and, with `scoped`, "::").
+std::string IdentifierAt(const std::string& text, std::size_t at, bool scoped = false) {
+    std::size_t end = at;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) ||
+                                 text[end] == '_' || (scoped && text[end] == ':')))
+        ++end;
+    return text.substr(at, end - at);
+}
+
+// Each class or struct declared at the start of a line of `text`: its name and what follows
+// the name up to the end of its declaration ("\n};"), or to the end of the line for `heads`.
+template <class Visit>
+void ForEachClass(const std::string& text, bool heads, Visit visit) {
+    for (const char* keyword : {"\nclass ", "\nstruct "}) {
+        const std::size_t length = std::string_view(keyword).size();
+        for (std::size_t at = text.find(keyword); at != std::string::npos;
+             at = text.find(keyword, at + 1)) {
+            const std::size_t name_at = at + length;
+            const std::string name = IdentifierAt(text, name_at);
+            const std::size_t rest_at = name_at + name.size();
+            const std::size_t end = text.find(heads ? "\n" : "\n};", rest_at);
+            if (name.empty() || end == std::string::npos) continue;
+            visit(name, text.substr(rest_at, end - rest_at));
+        }
+    }
+}
+
 // A class of the engine surface is a service interface when it derives from nothing and
 // declares a virtual destructor and pure virtual operations.
 std::set<std::string> ServiceInterfacesInSource() {
-    static const std::regex kClass(R"(\nclass (\w+) \{([^]*?)\n\};)");
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / "platform")) {
         if (entry.path().extension() != ".h") continue;
-        const std::string text = ReadText(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), kClass), end; it != end; ++it) {
-            const std::string name = (*it)[1];
-            const std::string body = (*it)[2];
-            if (body.find("virtual ~" + name) != std::string::npos &&
-                std::regex_search(body, std::regex(R"(\)\s*(const\s*)?= 0;)"))) {
-                names.insert(name);
-            }
-        }
+        ForEachClass(
+            ReadText(entry.path()), false, [&](const std::string& name, const std::string& rest) {
+                if (rest.starts_with(" {") && rest.find("virtual ~" + name) != std::string::npos &&
+                    (rest.find(") = 0;") != std::string::npos ||
+                     rest.find(") const = 0;") != std::string::npos)) {
+                    names.insert(name);
+                }
+            });
     }
     return names;
 }
@@ -121,15 +147,18 @@ TEST(Composition, EveryServiceInterfaceIsInstalledForEverySubcommand) {
 // Component classes of the game folders (by base: the engine's component kinds, or another
 // component class of the game), each with its base.
 std::map<std::string, std::string> GameComponentClasses() {
-    static const std::regex kDerived(R"(\n(?:class|struct) (\w+)(?: final)? : public ([\w:]+))");
     std::map<std::string, std::string> bases;
     for (const char* folder : {"core", "analytics", "audio", "presentation", "ads", "levelrun",
                                "track", "promo", "menus", "consent"}) {
         for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / folder)) {
             if (entry.path().extension() != ".h") continue;
-            const std::string text = ReadText(entry.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), kDerived), end; it != end; ++it)
-                bases[(*it)[1]] = (*it)[2];
+            ForEachClass(ReadText(entry.path()), true,
+                         [&](const std::string& name, std::string rest) {
+                             if (rest.starts_with(" final")) rest.erase(0, 6);
+                             const std::string_view derived = " : public ";
+                             if (rest.starts_with(derived))
+                                 bases[name] = IdentifierAt(rest, derived.size(), true);
+                         });
         }
     }
     std::map<std::string, std::string> components;

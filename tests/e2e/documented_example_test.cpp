@@ -3,7 +3,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -36,11 +35,14 @@ constexpr const char* kComparedFields[] = {
 TEST(DocumentedExample, EveryWorkedExampleAnswersAsTheDocumentShows) {
     std::ifstream file(STUNT_AUTOMATION_DOC);
     const std::string doc{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    const std::regex script_name("`([a-z_]+)\\.txt`:");
     int examples = 0;
-    for (std::sregex_iterator it(doc.begin(), doc.end(), script_name), end; it != end; ++it) {
-        SCOPED_TRACE((*it)[1].str());
-        const std::string rest = doc.substr(static_cast<std::size_t>(it->position()));
+    // Each script is introduced by its file name: "`name.txt`:".
+    for (std::size_t at = doc.find(".txt`:"); at != std::string::npos;
+         at = doc.find(".txt`:", at + 1)) {
+        const std::size_t start = doc.rfind('`', at);
+        ASSERT_NE(start, std::string::npos);
+        SCOPED_TRACE(doc.substr(start, at + 5 - start));
+        const std::string rest = doc.substr(start);
         const std::string script = BlockAfter(rest, "`");
         const std::vector<json> documented = JsonLines(BlockAfter(rest, "Its answers"));
         ASSERT_FALSE(script.empty());
