@@ -94,6 +94,12 @@ bool JournalEmpty(const std::filesystem::path& path) {
     return ec || size == 0;
 }
 
+// An empty file with an empty journal (or none): no progress can be in it.
+bool HoldsNothing(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::file_size(path, ec) == 0 && !ec && JournalEmpty(path);
+}
+
 // What makes a path no database file at all: a folder, or an empty file with no journal to
 // replay (a journal holds a new file's first commits). Empty when it is none of those.
 std::string OddFile(const std::filesystem::path& path) {
@@ -103,8 +109,7 @@ std::string OddFile(const std::filesystem::path& path) {
     if (ec || !fs::exists(status)) return "";
     if (fs::is_directory(status)) return "a folder, not a file";
     if (!fs::is_regular_file(status)) return "not a regular file";
-    if (fs::file_size(path, ec) != 0 || ec) return "";
-    return JournalEmpty(path) ? "an empty file" : "";
+    return HoldsNothing(path) ? "an empty file" : "";
 }
 
 // The path as a SQLite file address, for opening it with address parameters.
@@ -165,7 +170,8 @@ void SqlitePreferenceStore::OpenAtStart() {
 
 bool SqlitePreferenceStore::Reopen() {
     if (refused_) return false;
-    if (!read_ && Exists(path_)) {
+    // An empty file may be this run's own, left by a first open that failed half-way.
+    if (!read_ && Exists(path_) && !HoldsNothing(path_)) {
         Refuse(fmt::format("{} appeared after the game started without it", path_.string()));
         return false;
     }
