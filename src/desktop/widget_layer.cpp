@@ -14,26 +14,13 @@ using platform::Widget;
 
 namespace {
 
-// The game's texts are large; a font made at a large size stays sharp when scaled. It can
-// only join the atlas before the window's first frame builds it.
-ImFont* LargeFont() {
-    if (!ImGui::GetCurrentContext()) return nullptr;
-    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-    if (atlas->IsBuilt()) return nullptr;
-    if (atlas->Fonts.empty()) atlas->AddFontDefault();  // stays the window's own font
-    ImFontConfig config;
-    config.SizePixels = 32;
-    config.OversampleH = 2;
-    return atlas->AddFontDefault(&config);
-}
-
 bool HasPicture(const platform::GameObject& object) {
     return object.GetComponent<platform::Image>() || object.GetComponent<platform::RawImage>();
 }
 
 }  // namespace
 
-WidgetLayer::WidgetLayer(TextureCache& textures) : textures_(textures), font_(LargeFont()) {}
+WidgetLayer::WidgetLayer(TextureCache& textures) : textures_(textures) {}
 
 std::vector<platform::Ref<Widget>> WidgetLayer::Collect(platform::Engine& engine) {
     std::vector<platform::Ref<Widget>> widgets;
@@ -70,14 +57,15 @@ bool WidgetLayer::OverlayTakes(const PointerEvent& event) {
     return network && AdOverlay::Press(*network, event.x, event.y);
 }
 
-void WidgetLayer::BeforeFrame(platform::Engine& engine, const Viewport& /*viewport*/) {
+void WidgetLayer::BeforeFrame(platform::Engine& engine, const Viewport& viewport) {
     engine_ = &engine;
+    if (ImGui::GetCurrentContext()) font_.Prepare(viewport.scale, engine.log());
 }
 
 void WidgetLayer::Draw(platform::Engine& engine, const Viewport& viewport) {
     engine_ = &engine;
     std::vector<platform::Ref<Widget>> widgets = Collect(engine);
-    ImFont* font = font_ && font_->IsLoaded() ? font_ : nullptr;
+    ImFont* font = font_.font() && font_.font()->IsLoaded() ? font_.font() : nullptr;
     WidgetPainter painter(*ImGui::GetBackgroundDrawList(), viewport, font);
     for (const auto& widget : widgets)
         DrawWidget(painter, *widget);

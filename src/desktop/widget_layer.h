@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "desktop/front_end_layer.h"
+#include "desktop/game_font.h"
 #include "desktop/texture_cache.h"
 #include "desktop/widget_pointer.h"
 #include "platform/ref.h"
 #include "platform/widgets.h"
-
-struct ImFont;
 
 namespace stunt::desktop {
 
@@ -43,7 +42,7 @@ class WidgetLayer : public FrontEndLayer {
     WidgetPointer pointer_;
     // The engine of the last frame: window events arrive between frames.
     platform::Engine* engine_ = nullptr;
-    ImFont* font_ = nullptr;
+    GameFont font_;
 };
 
 }  // namespace stunt::desktop
