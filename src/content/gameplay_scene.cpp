@@ -552,6 +552,7 @@ Screens BuildCanvas(platform::Scene& scene) {
     ui.HealthBar->filled = true;
     ui.HealthBar->fillMethod = platform::FillMethod::Horizontal;
     ui.HealthBar->fillAmount = 1;
+    ui.HealthBar->color = {0.35f, 0.85f, 0.4f, 1};
     AddSpeedometer(hud, ui);
     GameObject& level_number = hud.CreateChild("CurrentLevel");
     auto& level_text = level_number.AddComponent<platform::Text>([](platform::Text& t) {

@@ -41,7 +41,8 @@ LocalAdNetwork* AdOverlay::NetworkOf(platform::Engine& engine) {
 }
 
 Rect AdOverlay::BannerRect(backends::BannerPosition position) {
-    return {960, position == backends::BannerPosition::Top ? 45.0f : 1035.0f, 1000, 90};
+    // A leaderboard banner (728 x 90) in the middle: clear of the wheel and the pedals.
+    return {960, position == backends::BannerPosition::Top ? 45.0f : 1035.0f, 728, 90};
 }
 
 Rect AdOverlay::CloseRect() {

@@ -12,6 +12,7 @@
 #include "desktop/widget_layer.h"
 #include "platform/chase_camera.h"
 #include "platform/engine.h"
+#include "platform/rigidbody.h"
 #include "platform/vehicle_controller.h"
 #include "platform/widgets.h"
 #include "presentation/camera_control.h"
@@ -182,7 +183,10 @@ bool InputLayer::VehicleDriven(platform::Engine& engine) {
     if (auto* network = AdOverlay::NetworkOf(engine); network && network->fullScreenAd())
         return false;
     for (auto* vehicle : engine.FindObjectsOfType<platform::VehicleController>()) {
-        if (vehicle->isActiveAndEnabled() && !vehicle->externalInput && vehicle->engineRunning)
+        // A frozen vehicle (a second-chance offer is open over it) cannot be driven.
+        const platform::Rigidbody* body = vehicle->rigid();
+        if (vehicle->isActiveAndEnabled() && !vehicle->externalInput && vehicle->engineRunning &&
+            !(body && body->isKinematic()))
             return true;
     }
     return false;

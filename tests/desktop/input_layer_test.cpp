@@ -14,6 +14,7 @@
 #include "desktop/control_schemes_device.h"
 #include "platform/chase_camera.h"
 #include "platform/engine.h"
+#include "platform/rigidbody.h"
 #include "platform/vehicle_controller.h"
 #include "platform/widgets.h"
 #include "support/engine_fixture.h"
@@ -363,6 +364,13 @@ TEST_F(InputLayerTest, OnScreenControlsWorkOnlyWhileAVehicleIsDrivenThroughThem)
     Frame();
     EXPECT_FALSE(settings.mobile.gas);
     engine().time().SetTimeScale(1);
+    Send(Mouse(SDL_MOUSEBUTTONUP, 0, 0));
+    ASSERT_NE(bus.rigid(), nullptr);
+    bus.rigid()->SetKinematic(true);  // frozen under a second-chance offer
+    Frame();
+    EXPECT_FALSE(Send(down));
+    Send(Mouse(SDL_MOUSEBUTTONUP, 0, 0));
+    bus.rigid()->SetKinematic(false);
     bus.externalInput = true;  // the autopilot drives
     Frame();
     EXPECT_FALSE(Send(down));
