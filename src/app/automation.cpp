@@ -98,7 +98,11 @@ Automation::Reply Automation::Step(long frames, const std::function<bool()>& don
             break;
         }
         if (ran >= frames || engine_.quitRequested()) break;
-        engine_.Tick(frameSeconds());
+        if (run_frame_) {
+            run_frame_(frameSeconds());
+        } else {
+            engine_.Tick(frameSeconds());
+        }
         ++ran;
     }
     Reply reply = Ok();

@@ -48,6 +48,8 @@ class Automation {
     static bool IsComment(std::string_view line);
     // After "quit", or when the game asked to quit.
     bool finished() const;
+    // Runs each frame (of the seconds given) in place of ticking the engine: a window draws it.
+    void SetFrameRunner(std::function<void(float)> run_frame) { run_frame_ = std::move(run_frame); }
     // Every frame the automation runs lasts 1/fps seconds of real time.
     int fps() const { return fps_; }
     float frameSeconds() const { return 1.0f / static_cast<float>(fps_); }
@@ -99,6 +101,7 @@ class Automation {
     platform::VehicleController* FindVehicle();
 
     platform::Engine& engine_;
+    std::function<void(float)> run_frame_;
     int fps_ = kDefaultFps;
     bool quit_ = false;
 };

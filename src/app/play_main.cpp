@@ -2,11 +2,14 @@
 // window's libraries.
 #include <CLI/CLI.hpp>
 
+#include <cstdint>
+#include <iostream>
 #include <string>
 
 #include "app/app_services.h"
 #include "app/command_line.h"
 #include "app/log_file.h"
+#include "app/play_script.h"
 #include "content/game_identity.h"
 #include "desktop/play_command.h"
 #include "platform/engine.h"
@@ -20,12 +23,19 @@ int main(int argc, char** argv) {
     stunt::desktop::AddPlayOptions(cli, play);
     AddVerboseFlag(cli, verbose);
     if (int status = ParseCommandLine(cli, argc, argv); status != kCommandLineParsed) return status;
-    return stunt::desktop::RunPlay(play, [verbose](stunt::platform::Engine& engine,
-                                                   const stunt::desktop::PlayOptions& o) {
-        SendLogToFile(engine.log(), o.data_dir, verbose ? LogEcho::Everything : LogEcho::Errors);
-        ServiceOptions services;
-        services.data_directory = o.data_dir;
-        services.settings_file = o.settings_file;
-        InstallServices(engine, services);
-    });
+    return stunt::desktop::RunPlay(
+        play,
+        [verbose](stunt::platform::Engine& engine, const stunt::desktop::PlayOptions& o) {
+            SendLogToFile(engine.log(), o.data_dir,
+                          verbose ? LogEcho::Everything : LogEcho::Errors);
+            ServiceOptions services;
+            services.data_directory = o.data_dir;
+            services.settings_file = o.settings_file;
+            if (o.seed >= 0) services.seed = static_cast<std::uint32_t>(o.seed);
+            services.for_automation = !o.script.empty();
+            InstallServices(engine, services);
+        },
+        [](stunt::desktop::PlaySession& session, const std::string& script) {
+            return RunPlayScriptFile(session, script, std::cerr);
+        });
 }

@@ -72,6 +72,12 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
     cli.add_option("--screenshot-at", options.screenshot,
                    "After SECONDS of game time save the window as a PNG FILE and exit")
         ->type_name("SECONDS FILE");
+    cli.add_option("--script", options.script,
+                   "Play the automation commands of FILE in the window (and `screenshot PNG`), "
+                   "then exit")
+        ->type_name("FILE");
+    cli.add_option("--seed", options.seed, "Seed of the ad network's and the game's draws")
+        ->check(CLI::Range(std::int64_t{0}, std::int64_t{UINT32_MAX}));
     cli.add_option_function<std::string>(
            "--size",
            [&options](const std::string& text) {
@@ -89,7 +95,8 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
             ""));
 }
 
-int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
+int RunPlay(const PlayOptions& options, const ServiceInstaller& install,
+            const ScriptPlayer& play_script) {
     const bool screenshot = !options.screenshot.second.empty();
     if (screenshot && !(options.screenshot.first >= 0 && options.screenshot.first <= 3600)) {
         std::fprintf(stderr, "--screenshot-at: SECONDS must be from 0 to 3600\n");
@@ -110,7 +117,11 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
     session_options.window.width = options.width;
     session_options.window.height = options.height;
     session_options.window.fullscreen = options.fullscreen;
-    if (screenshot) {
+    const bool scripted = !options.script.empty() && play_script;
+    if (scripted) {
+        session_options.fixedFrameSeconds = kScriptFrameSeconds;
+        session_options.window.vsync = false;
+    } else if (screenshot) {
         session_options.fixedFrameSeconds = kScreenshotFrameSeconds;
         session_options.window.vsync = false;
         session_options.drawFromSeconds =
@@ -141,7 +152,11 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install) {
                 return TakeScreenshotWhenDue(s, options, written);
             });
         }
-        session->Run();
+        if (scripted) {
+            if (!play_script(*session, options.script)) status = 1;
+        } else {
+            session->Run();
+        }
         if (pilot_failed || (screenshot && !written)) status = 1;
     }
     engine.preferences().Flush();

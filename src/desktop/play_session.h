@@ -55,6 +55,9 @@ class PlaySession {
     // Frames until Frame() returns false.
     void Run();
 
+    // Every later frame advances the game by exactly this much (0: the real time).
+    void SetFixedFrameSeconds(float seconds) { options_.fixedFrameSeconds = seconds; }
+
     platform::Engine& engine() const { return engine_; }
     Window& window() const { return *window_; }
     const Viewport& viewport() const { return viewport_; }
