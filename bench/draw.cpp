@@ -34,6 +34,8 @@ using platform::Engine;
 
 using bench::kFrame;
 
+constexpr int kWarmUpFrames = 10;
+
 double WallSeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -100,9 +102,15 @@ int HeaviestLevel(std::size_t* renderers) {
 }
 
 // The window open and the autopilot driving, else the benchmark is skipped with the reason.
+// A few frames are drawn first: the first ones upload the level's textures (and build their
+// mipmaps), a cost of loading, not of every frame.
 bool Ready(DrawSession& s, benchmark::State& state) {
     std::string error;
-    if (s.OpenWindow(error) && s.StartDriving()) return true;
+    if (s.OpenWindow(error) && s.StartDriving()) {
+        for (int i = 0; i < kWarmUpFrames; ++i)
+            s.session()->Frame();
+        return true;
+    }
     state.SkipWithError(error.empty() ? "the run did not start" : error.c_str());
     return false;
 }
