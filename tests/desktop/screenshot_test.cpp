@@ -177,6 +177,35 @@ TEST_F(Screenshot, LevelCompleteScreenFollowsTheAutopilotsDrive) {
 
 // A bad time is refused before any window opens; a locked environment stops the autopilot with
 // a failure and no picture.
+// A script plays the automation's commands in the window: the same script makes the same
+// picture twice, and a failing line ends the run with status 1 and its line number.
+TEST_F(Screenshot, AScriptTapsAndSavesTheSamePictureEveryRun) {
+    ScratchDir dir("screenshot_script");
+    const fs::path script = dir.path() / "menu.txt";
+    std::ofstream(script) << "# to the main menu\ndevice date 2026-06-01\ntap ConsentScreen/Agree\n"
+                             "until Canvas/MainMenuPanal active 20\nframes 30\nscreenshot "
+                          << (dir.path() / "menu.png").string() << "\n";
+    std::vector<std::uint8_t> first;
+    for (int run = 0; run < 2; ++run) {
+        fs::remove_all(dir.path() / "profile");
+        const ProgramRun played = Play(dir, {"--seed", "1", "--script", script.string()});
+        ASSERT_EQ(played.status, 0) << played.output;
+        const platform::Picture picture = Load(dir.path() / "menu.png");
+        ExpectDrawn(picture);
+        if (run == 0) {
+            first = picture.pixels;
+        } else {
+            EXPECT_TRUE(picture.pixels == first) << "the second run drew another picture";
+        }
+    }
+    std::ofstream(script) << "frames 2\ntap NoSuchButton\nscreenshot "
+                          << (dir.path() / "never.png").string() << "\n";
+    const ProgramRun failed = Play(dir, {"--script", script.string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.errors.find("line 2"), std::string::npos) << failed.errors;
+    EXPECT_FALSE(fs::exists(dir.path() / "never.png"));
+}
+
 TEST_F(Screenshot, BadTimesAndLockedChoicesFailWithoutAPicture) {
     struct Case {
         std::vector<std::string> args;
