@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "desktop/shader_sources.h"
@@ -229,13 +230,28 @@ void SceneRenderer::SetFrameUniforms(platform::Engine& engine, const Frame& fram
 void SceneRenderer::DrawOne(const platform::Renderer& r, const Mat4& world) {
     // The view turns the game's frame over, so outside faces wind clockwise on screen;
     // a mirrored object turns them once more.
-    glFrontFace(world.Determinant3() < 0 ? GL_CCW : GL_CW);
+    const GLenum front = world.Determinant3() < 0 ? GL_CCW : GL_CW;
+    if (front != last_.front) glFrontFace(front);
     glUniformMatrix4fv(at_.model, 1, GL_FALSE, world.data());
-    glUniform1i(at_.sizedUv, SizedUv(r.shape));
-    const MeshBuffer& mesh = *meshes_[static_cast<std::size_t>(r.shape)];
-    mesh.Bind();
-    mesh.Draw();
+    if (!last_.set || r.shape != last_.shape) {
+        glUniform1i(at_.sizedUv, SizedUv(r.shape));
+        meshes_[static_cast<std::size_t>(r.shape)]->Bind();
+    }
+    last_ = {front, r.shape, true};
+    meshes_[static_cast<std::size_t>(r.shape)]->Draw();
     ++drawn_;
+}
+
+void SceneRenderer::DrawList(const std::vector<const platform::Renderer*>& list) {
+    const platform::Material* bound = nullptr;
+    bool first = true;
+    for (const platform::Renderer* r : list) {
+        const platform::Material* material = r->material().get();
+        if (first || material != bound) BindMaterial(material);
+        bound = material;
+        first = false;
+        DrawOne(*r, WorldMatrix(r->transform()));
+    }
 }
 
 void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) {
@@ -246,34 +262,28 @@ void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     world_.clear();
+    solid_.clear();
     see_through_.clear();
-    const platform::Material* bound = nullptr;
-    bool first = true;
-    for (platform::Renderer* r : engine.FindObjectsOfType<platform::Renderer>()) {
+    last_ = {};
+    for (const platform::Renderer* r : engine.FindObjectsOfType<platform::Renderer>()) {
         if (!r->isActiveAndEnabled()) continue;
-        const platform::Material* material = r->material().get();
         // See-through surfaces wait for the solid ones, so that they blend over them.
-        if (SeeThrough(material)) {
-            see_through_.push_back(r);
-            continue;
-        }
-        const Mat4& world = WorldMatrix(r->transform());
-        if (first || material != bound) BindMaterial(material);
-        bound = material;
-        first = false;
-        DrawOne(*r, world);
+        (SeeThrough(r->material().get()) ? see_through_ : solid_).push_back(r);
     }
+    // Solid surfaces in material and shape order: each material and mesh is set up once, and
+    // the depth test keeps the picture the same in any order.
+    std::stable_sort(solid_.begin(), solid_.end(), [](const auto* a, const auto* b) {
+        const auto* ma = a->material().get();
+        const auto* mb = b->material().get();
+        return ma != mb ? std::less<>()(ma, mb) : a->shape < b->shape;
+    });
+    DrawList(solid_);
     if (!see_through_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);  // both sides of a pane show
-        for (const platform::Renderer* r : see_through_) {
-            const platform::Material* material = r->material().get();
-            if (material != bound) BindMaterial(material);
-            bound = material;
-            DrawOne(*r, WorldMatrix(r->transform()));
-        }
+        DrawList(see_through_);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

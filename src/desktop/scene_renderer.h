@@ -49,6 +49,7 @@ class SceneRenderer {
     void DrawRenderers(platform::Engine& engine, const Frame& frame);
     void SetFrameUniforms(platform::Engine& engine, const Frame& frame);
     void DrawOne(const platform::Renderer& renderer, const Mat4& world);
+    void DrawList(const std::vector<const platform::Renderer*>& list);
     void BindMaterial(const platform::Material* material);
     const Mat4& WorldMatrix(const platform::Transform& transform);
     GLuint TextureOrWhite(const platform::TexturePtr& texture);
@@ -61,7 +62,15 @@ class SceneRenderer {
     GLuint white_ = 0;
     GLuint black_ = 0;
     std::unordered_map<const platform::Transform*, Mat4> world_;
+    std::vector<const platform::Renderer*> solid_;        // this frame's, drawn first
     std::vector<const platform::Renderer*> see_through_;  // this frame's, drawn last
+    // What the last draw left set, so that the next sets only what changes.
+    struct LastDraw {
+        GLenum front = 0;
+        platform::MeshShape shape = platform::MeshShape::Box;
+        bool set = false;
+    };
+    LastDraw last_;
     // Where the surface shader's inputs are.
     struct SurfaceUniforms {
         GLint camera, color, emissionColor, emissionMap, emissionMapStrength, fogColor, fogDensity,
