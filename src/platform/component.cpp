@@ -21,6 +21,12 @@ const std::string& Component::tag() const {
 }
 
 void Component::SetEnabled(bool enabled) {
+    if (object_ && engine().tearingDown()) {
+        engine().HoldBack([self = Ref<Component>(*this), enabled] {
+            if (self) self->SetEnabled(enabled);
+        });
+        return;
+    }
     if (enabled_ == enabled) return;
     enabled_ = enabled;
     if (object_ && !destroy_queued_) engine().OnComponentChanged(*this);

@@ -67,9 +67,12 @@ Engine::Engine()
       persistent_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)) {}
 
 Engine::~Engine() {
-    // Hooks still run at shutdown, so components can tidy up through the services.
+    // Hooks still run at shutdown, so components can tidy up through the services; what they
+    // ask of the hierarchy is dropped, as nothing outlives the shutdown.
+    ++teardown_depth_;
     TearDown(*active_);
     TearDown(*persistent_);
+    held_back_.clear();
     routines_.Clear();
     scheduled_.clear();
     preferences_->Flush();
@@ -240,6 +243,13 @@ void Engine::RefreshHierarchy(GameObject& object) {
 void Engine::SyncComponent(Component& c) {
     if (c.destroy_queued_ && !c.alive()) return;
     GameObject& object = *c.object_;
+    if (tearingDown() && object.active_in_hierarchy_ && (!c.created_ || (c.enabled_ && !c.live_))) {
+        // Creation and enabling wait for the end of the teardown (see the class comment).
+        HoldBack([ref = Ref<Component>(c), this] {
+            if (ref) SyncComponent(*ref);
+        });
+        return;
+    }
     if (object.active_in_hierarchy_ && !c.created_) {
         c.created_ = true;
         c.OnCreate();
@@ -262,20 +272,34 @@ void Engine::SyncComponent(Component& c) {
 }
 
 void Engine::Destroy(GameObject& object) {
+    if (tearingDown()) {
+        HoldBack([ref = Ref<GameObject>(object), this] {
+            if (ref) Destroy(*ref);
+        });
+        return;
+    }
     if (object.destroy_queued_) return;
     object.destroy_queued_ = true;
     destroy_objects_.emplace_back(object);
 }
 
 void Engine::Destroy(Component& component) {
+    if (tearingDown()) {
+        HoldBack([ref = Ref<Component>(component), this] {
+            if (ref) Destroy(*ref);
+        });
+        return;
+    }
     if (component.destroy_queued_) return;
     component.destroy_queued_ = true;
     destroy_components_.emplace_back(component);
 }
 
 void Engine::ProcessDestroys() {
-    // Destruction hooks may queue more destructions; carry those out in this frame too.
+    // Destruction hooks may queue more destructions; carry those out in this frame too. What the
+    // hooks ask of the hierarchy waits until the objects are gone, as in a scene's teardown.
     while (!destroy_components_.empty() || !destroy_objects_.empty()) {
+        ++teardown_depth_;
         auto components = std::move(destroy_components_);
         destroy_components_.clear();
         for (auto& ref : components) {
@@ -286,6 +310,8 @@ void Engine::ProcessDestroys() {
         for (auto& ref : objects) {
             if (GameObject* o = ref.get()) DestroyObjectNow(*o);
         }
+        --teardown_depth_;
+        RunHeldBack();
     }
 }
 
@@ -345,7 +371,8 @@ void Engine::DestroyObjectNow(GameObject& object) {
 }
 
 void Engine::TearDown(Scene& scene) {
-    // Destruction hooks may create objects in the dying scene; those go too.
+    ++teardown_depth_;
+    // Hooks may create objects in the dying scene (their own hooks held back); those go too.
     for (int pass = 0; pass < 8 && !scene.roots().empty(); ++pass) {
         std::vector<Ref<GameObject>> roots(scene.roots().begin(), scene.roots().end());
         for (auto& root : roots) {
@@ -353,6 +380,17 @@ void Engine::TearDown(Scene& scene) {
         }
         ProcessDestroys();
     }
+    --teardown_depth_;
+}
+
+void Engine::RunHeldBack() {
+    if (tearingDown()) return;
+    // What a held-back request does may ask for more: those run here too, in order.
+    for (std::size_t i = 0; i < held_back_.size(); ++i) {
+        auto request = std::move(held_back_[i]);
+        request();
+    }
+    held_back_.clear();
 }
 
 // ---------------------------------------------------------------- scenes
@@ -424,6 +462,8 @@ void Engine::ProcessSceneLoads() {
 
 void Engine::ReplaceActiveScene(int build_index) {
     TearDown(*active_);
+    RunHeldBack();
+    ProcessDestroys();  // destructions asked meanwhile go in this frame too
     const SceneEntry& entry = build_list_[static_cast<std::size_t>(build_index)];
     active_ = std::make_unique<Scene>(*this, entry.name, build_index);
     BuildScope scope(*this);
@@ -431,6 +471,12 @@ void Engine::ReplaceActiveScene(int build_index) {
 }
 
 void Engine::MarkPersistent(GameObject& object) {
+    if (tearingDown()) {
+        HoldBack([ref = Ref<GameObject>(object), this] {
+            if (ref) MarkPersistent(*ref);
+        });
+        return;
+    }
     if (&object.scene() == persistent_.get()) return;
     if (object.transform_.parent_) object.transform_.SetParent(nullptr, true);
     Scene& from = object.scene();

@@ -77,6 +77,14 @@ class DispatchList {
 //      scheduled calls (in due-time order);
 //   6. end of frame: queued destructions, then a requested scene load, then the services'
 //      end-of-frame work (the preference store's commit among it).
+// Tearing a scene down (a load, which Home and Restart are, and shutdown, which quit is) and
+// carrying out queued destructions run the hooks of the dying objects (disabling, trigger exits,
+// destruction), so components can tidy up through the services. What those hooks ask of the
+// hierarchy is deferred, never done while it is being destroyed: a re-parenting, a change of an
+// object's or a component's active flag, a destruction, a move to the persistent scene and the
+// creation and enabling hooks of objects are held back until the dying objects are gone, then
+// carried out in the order asked (before the next scene is built); those about objects that
+// went meanwhile are dropped, and at shutdown all are.
 class Engine {
   public:
     Engine();
@@ -96,6 +104,10 @@ class Engine {
     const Time& time() const { return time_; }
     void Quit() { quit_requested_ = true; }
     bool quitRequested() const { return quit_requested_; }
+    // True while a scene is being torn down; hierarchy changes asked meanwhile are deferred.
+    bool tearingDown() const { return teardown_depth_ > 0; }
+    // Defers a hierarchy change asked during a teardown; it runs once the teardown is over.
+    void HoldBack(std::function<void()> request) { held_back_.push_back(std::move(request)); }
 
     // ---- services ----
     Log& log() { return log_; }
@@ -243,6 +255,7 @@ class Engine {
     void DestroyComponentNow(Component& component);
     void ReplaceActiveScene(int build_index);
     void TearDown(Scene& scene);
+    void RunHeldBack();
 
     Time time_;
     Log log_;
@@ -278,6 +291,8 @@ class Engine {
     std::vector<Ref<Component>> destroy_components_;
     std::uint64_t next_sequence_ = 1;
     int build_depth_ = 0;
+    int teardown_depth_ = 0;
+    std::vector<std::function<void()>> held_back_;
     bool quit_requested_ = false;
 };
 

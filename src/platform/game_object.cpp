@@ -22,6 +22,12 @@ GameObject* GameObject::parent() const {
 }
 
 void GameObject::SetActive(bool active) {
+    if (engine().tearingDown()) {
+        engine().HoldBack([self = Ref<GameObject>(*this), active] {
+            if (self) self->SetActive(active);
+        });
+        return;
+    }
     if (active_self_ == active) return;
     active_self_ = active;
     engine().RefreshHierarchy(*this);

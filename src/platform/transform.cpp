@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine.h"
 #include "platform/game_object.h"
 
 namespace stunt::platform {
@@ -60,6 +61,14 @@ void Transform::LookAt(const Vec3& world_target, const Vec3& up) {
 
 bool Transform::SetParent(Transform* parent, bool keep_world) {
     if (parent == parent_) return true;
+    if (Engine& engine = owner_->engine(); engine.tearingDown()) {
+        Ref<GameObject> to = parent ? &parent->gameObject() : nullptr;
+        engine.HoldBack([self = Ref<GameObject>(*owner_), to, to_root = !parent, keep_world] {
+            if (self && (to || to_root))
+                self->transform().SetParent(to ? &to->transform() : nullptr, keep_world);
+        });
+        return true;
+    }
     if (parent && (parent == this || parent->IsChildOf(*this))) return false;
     Vec3 world_position = position();
     Quat world_rotation = rotation();
