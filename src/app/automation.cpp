@@ -51,6 +51,7 @@ const Automation::Command Automation::kCommands[] = {
     {"fps", &Automation::Fps},
     {"components", &Automation::Components},
     {"sky", &Automation::Sky},
+    {"touching", &Automation::Touching},
 };
 
 std::string Automation::Execute(std::string_view line) {

@@ -96,6 +96,7 @@ class Automation {
     Reply Drive(const CommandArgs& args);
     Reply AutopilotSwitch(const CommandArgs& args);
     Reply Teleport(const CommandArgs& args);
+    Reply Touching(const CommandArgs& args);
     Reply Quit(const CommandArgs& args);
 
     platform::VehicleController* FindVehicle();

@@ -1,10 +1,16 @@
-// The automation commands that drive the player's vehicle.
+// The automation commands that drive the player's vehicle, and what its volumes touch.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/automation.h"
 #include "app/automation_reply.h"
 #include "app/object_path.h"
 #include "levelrun/main_script.h"
 #include "platform/autopilot.h"
+#include "platform/collider.h"
 #include "platform/engine.h"
+#include "platform/physics_world.h"
 #include "platform/rigidbody.h"
 #include "platform/vehicle_controller.h"
 
@@ -109,6 +115,30 @@ Automation::Reply Automation::Teleport(const CommandArgs& args) {
         body->SetAngularVelocity({});
     }
     return VehicleState(*car);
+}
+
+Automation::Reply Automation::Touching(const CommandArgs& args) {
+    std::string_view path = args.Rest(1);
+    if (path.empty()) return Fail("usage: touching PATH");
+    platform::GameObject* object = ResolveObjectPath(engine_, path);
+    if (!object) return Fail("touching: no object " + Shown(path));
+    std::vector<std::string> volumes;
+    if (platform::PhysicsWorld* world = platform::PhysicsWorld::Of(engine_)) {
+        for (platform::Collider* own : object->GetComponentsInChildren<platform::Collider>(true)) {
+            for (platform::Collider* other : world->TriggerOverlaps(*own)) {
+                if (&other->gameObject() == object ||
+                    other->transform().IsChildOf(object->transform()))
+                    continue;
+                volumes.push_back(ObjectPath(other->gameObject()));
+            }
+        }
+    }
+    std::sort(volumes.begin(), volumes.end());
+    volumes.erase(std::unique(volumes.begin(), volumes.end()), volumes.end());
+    Reply reply = Ok();
+    reply["path"] = ObjectPath(*object);
+    reply["volumes"] = std::move(volumes);
+    return reply;
 }
 
 }  // namespace stunt::app

@@ -1201,6 +1201,19 @@ void PhysicsWorld::ResetWheels(std::uint32_t id) {
     }
 }
 
+std::vector<Collider*> PhysicsWorld::TriggerOverlaps(const Collider& collider) const {
+    std::vector<Collider*> found;
+    const std::uint64_t id = collider.physicsId();
+    if (id == 0) return found;
+    for (const Pair& p : impl_->overlaps) {
+        if (p.a == id) found.push_back(p.cb);
+        if (p.b == id) found.push_back(p.ca);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const Collider* x, const Collider* y) { return x->physicsId() < y->physicsId(); });
+    return found;
+}
+
 std::size_t PhysicsWorld::colliderCount() const {
     std::size_t n = impl_->fixed.size();
     for (auto& e : impl_->bodies)

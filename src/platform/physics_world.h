@@ -114,6 +114,10 @@ class PhysicsWorld : public PhysicsSystem {
     // The wheels as at rest: springs at their rest length, no spin, no contact remembered.
     void ResetWheels(std::uint32_t id);
 
+    // What overlaps the collider at the end of the last step, in trigger pairs (for a solid
+    // collider, the trigger volumes it is in), in collider id order.
+    std::vector<Collider*> TriggerOverlaps(const Collider& collider) const;
+
     std::size_t colliderCount() const;
     std::size_t bodyCount() const;
     // The Bullet world itself, for benchmarks that compare with stepping it directly.

@@ -134,6 +134,29 @@ TEST(AutomationDeviceDate, TakesEveryDateFromYearOneTo9999) {
     }
 }
 
+TEST_F(AutomationVehicle, TouchingNamesTheVolumesTheVehicleIsIn) {
+    auto volume = [&](const std::string& name, platform::Vec3 at) {
+        auto& o = f.Create(name);
+        o.transform().SetPosition(at);
+        o.AddComponent<platform::BoxCollider>([](platform::BoxCollider& b) {
+            b.size = {6, 4, 6};
+            b.isTrigger = true;
+        });
+    };
+    volume("Zone B", {0, 1, 0});
+    volume("Zone A", {1, 1, 0});
+    volume("Far", {0, 1, 100});
+    f.Step(3);  // a physics step or more
+    json answer = Answer(automation, "touching Car");
+    ASSERT_EQ(answer["ok"], true) << answer.dump();
+    EXPECT_EQ(answer["path"], "Car");
+    EXPECT_EQ(answer["volumes"], json::array({"Zone A", "Zone B"}));
+    Answer(automation, "teleport 0 0.4 50 0");
+    f.Step(3);
+    EXPECT_EQ(Answer(automation, "touching Car")["volumes"], json::array());
+    EXPECT_EQ(Answer(automation, "touching Nothing")["ok"], false);
+}
+
 class AutomationAds : public ::testing::Test {
   protected:
     AutomationAds() : network(backends::LocalAdNetwork::Install(f.engine())) {
