@@ -232,6 +232,10 @@ LocalAdNetwork& LocalAdNetwork::Install(platform::Engine& engine) {
     engine.AddEndOfFrameHook([life = std::weak_ptr<char>(installed.life_), &installed] {
         if (life.lock()) installed.Tick();
     });
+    // A full-screen ad covers the game, as the app goes to the background on a phone.
+    engine.SetCoveredWhile([life = std::weak_ptr<char>(installed.life_), &installed] {
+        return life.lock() && installed.fullScreenAd().has_value();
+    });
     return installed;
 }
 

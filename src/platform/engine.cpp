@@ -101,13 +101,18 @@ void Engine::SetUrlOpener(std::unique_ptr<UrlOpener> opener) {
 
 void Engine::Tick(float real_dt) {
     if (real_dt < 0) real_dt = 0;
-    time_.unscaled_delta_time_ = real_dt;
     time_.real_time_ += real_dt;
-    time_.delta_time_ = std::min(std::min(real_dt, Time::kMaximumDeltaTime) * time_.time_scale_,
+    // Under a full-screen ad the app is in the background: the game's clocks hold, physics
+    // does not step, and what waits for game or unscaled time waits on.
+    time_.covered_ = covered_while_ && covered_while_();
+    const float game_dt = time_.covered_ ? 0.0f : real_dt;
+    time_.unscaled_delta_time_ = game_dt;
+    time_.unscaled_time_ += game_dt;
+    time_.delta_time_ = std::min(std::min(game_dt, Time::kMaximumDeltaTime) * time_.time_scale_,
                                  Time::kMaxFixedStepsPerFrame * Time::kFixedDeltaTime);
     time_.time_ += time_.delta_time_;
     ++time_.frame_count_;
-    routines_.SetClock(time_.time_, time_.real_time_, time_.frame_count_);
+    routines_.SetClock(time_.time_, time_.unscaled_time_, time_.frame_count_);
 
     RunPendingStarts();
     RunFixedSteps();

@@ -68,7 +68,8 @@ class DispatchList {
 
 // One engine per run: it owns the scenes, the clock, the physics world and the services, and
 // runs the frame. The order of one frame (Tick):
-//   1. time advances (scaled by the time scale; real time by the frame's real duration);
+//   1. time advances (scaled by the time scale; real time by the frame's real duration); while
+//      the game is covered (a full-screen ad or video), game time, scaled and unscaled, holds;
 //   2. pending Start hooks;
 //   3. zero or more fixed steps (50 per second of game time): FixedUpdate hooks, then the
 //      physics world, which raises the step's trigger and collision hooks;
@@ -103,6 +104,9 @@ class Engine {
     Time& time() { return time_; }
     const Time& time() const { return time_; }
     void Quit() { quit_requested_ = true; }
+    // Asked at the start of each frame: while it answers true the game is covered (the ad
+    // service's full-screen ads) and its time holds. Empty: never covered.
+    void SetCoveredWhile(std::function<bool()> covered) { covered_while_ = std::move(covered); }
     bool quitRequested() const { return quit_requested_; }
     // True while a scene is being torn down; hierarchy changes asked meanwhile are deferred.
     bool tearingDown() const { return teardown_depth_ > 0; }
@@ -272,6 +276,7 @@ class Engine {
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<std::function<void()>> end_hooks_;
     std::unordered_map<std::type_index, std::vector<Ref<Component>>> listed_;
+    std::function<bool()> covered_while_;
 
     std::vector<SceneEntry> build_list_;
     std::unique_ptr<Scene> active_;

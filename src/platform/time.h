@@ -11,6 +11,8 @@ class Time {
     static constexpr float kFixedDeltaTime = 0.02f;  // 50 physics steps per second of game time
     // A frame longer than this is a stall: its real time beyond it is not replayed.
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;
+    // The lowest steady frame rate whose frames are played in full.
+    static constexpr int kMinFramesPerSecond = 3;
     // Game time of one frame is capped to what this many fixed steps cover, so that physics
     // always keeps up with the clock (even at a time scale above 1) and never drops a step.
     static constexpr int kMaxFixedStepsPerFrame = 20;
@@ -23,9 +25,13 @@ class Time {
     // Game clock: scaled seconds since start.
     float time() const { return static_cast<float>(time_); }
     double timePrecise() const { return time_; }
-    float unscaledTime() const { return static_cast<float>(real_time_); }
+    // The game's unscaled clock: it holds while the game is covered, as the app is then in the
+    // background; real time (the services' clock) runs on.
+    float unscaledTime() const { return static_cast<float>(unscaled_time_); }
     float realtimeSinceStartup() const { return static_cast<float>(real_time_); }
     double realtimePrecise() const { return real_time_; }
+    // A full-screen ad or video covers the game this frame: no game time, scaled or unscaled.
+    bool covered() const { return covered_; }
     std::uint64_t frameCount() const { return frame_count_; }
     // True while the engine runs fixed steps (deltaTime() then returns the fixed step).
     bool inFixedStep() const { return in_fixed_step_; }
@@ -37,10 +43,14 @@ class Time {
     float unscaled_delta_time_ = 0;
     float time_scale_ = 1;
     double time_ = 0;
+    double unscaled_time_ = 0;
     double real_time_ = 0;
     double fixed_accumulator_ = 0;
     std::uint64_t frame_count_ = 0;
     bool in_fixed_step_ = false;
+    bool covered_ = false;
 };
+
+static_assert(1.0f / Time::kMinFramesPerSecond <= Time::kMaximumDeltaTime);
 
 }  // namespace stunt::platform

@@ -28,8 +28,12 @@ TEST(Pause, HoldsTheRemainingTimeUntilTheResumeCountdownEnds) {
         .Do("tap PauseScreen/ResumeButton")
         .Ask("resume ad", "ads state")
         .Ask("countdown", "get ResumeCount")
-        .Note("the countdown runs in real time while the game stands still")
+        .Note("the ad covers the game: the countdown waits for it, then runs in real time")
+        .Do("seconds 4")
+        .Ask("under the ad", "get ResumeCount")
+        .Ask("held", "static TimeSystem.time")
         .Do("until ResumeCount inactive 10")
+        .Ask("ad over", "ads state")
         .Ask("resumed", "static TimeSystem.time")
         .Ask("resumed flag", "static DataStorage.IsPause")
         .Ask("scale resumed", "scene")
@@ -52,6 +56,11 @@ TEST(Pause, HoldsTheRemainingTimeUntilTheResumeCountdownEnds) {
     EXPECT_EQ(run["resume ad"]["fullScreen"]["kind"], "interstitial");
     EXPECT_EQ(run["resume ad"]["fullScreen"]["placement"], 4);
     EXPECT_EQ(run["countdown"]["activeInHierarchy"], true);
+    // Under the 5 s ad the game holds, its resume countdown too: the level's clock does not
+    // run behind the ad, and the player sees the whole countdown once it is gone.
+    EXPECT_EQ(run["under the ad"]["activeInHierarchy"], true);
+    EXPECT_EQ(run["held"]["value"].get<double>(), before);
+    EXPECT_TRUE(run["ad over"]["fullScreen"].is_null());
 
     EXPECT_EQ(run["resumed"]["value"].get<double>(), before);
     EXPECT_EQ(run["resumed flag"]["value"], false);

@@ -102,6 +102,39 @@ TEST_F(Paused, ResumingWithTheAdFlagShowsPlacementFourThroughTheGate) {
     EXPECT_EQ(s.ads().Count(Op::ShowInterstitial, 4), 1);
 }
 
+// A full-screen ad over a level holds it as a pause does: the level's time does not run and the
+// vehicle does not move on its own; both go on when the ad closes. The resume countdown under
+// the pause menu's ad holds too, so the player sees it when the ad is gone.
+TEST_F(Paused, AFullScreenAdHoldsTheLevelAndTheResumeCountdownUntilItCloses) {
+    bool covered = false;
+    s.engine().SetCoveredWhile([&] { return covered; });
+    auto& body = *s.game.vehicle()->rigid();
+    body.SetVelocity({0, 0, 10});
+    covered = true;
+    const float left = TimeSystem::time;
+    const platform::Vec3 at = s.game.player().transform().position();
+    s.game.StepSeconds(3);
+    EXPECT_EQ(TimeSystem::time, left);
+    EXPECT_EQ(s.game.player().transform().position(), at);
+    covered = false;
+    s.game.StepSeconds(1);
+    EXPECT_NEAR(TimeSystem::time, left - 1, 0.02f);
+    EXPECT_GT(platform::Distance(s.game.player().transform().position(), at), 2);
+
+    s.main().PauseButton();
+    s.game.StepSeconds(0.5f);
+    s.main().ResumeButton(true);
+    covered = true;
+    s.game.StepSeconds(5);
+    EXPECT_TRUE(ui().ResumeCount->activeSelf());
+    covered = false;
+    s.game.StepSeconds(2.5f);
+    EXPECT_TRUE(ui().ResumeCount->activeSelf());  // the countdown's 3 s start once the ad is gone
+    s.game.StepSeconds(1);
+    EXPECT_FALSE(ui().ResumeCount->activeSelf());
+    EXPECT_TRUE(TimeSystem::check);
+}
+
 // Restart and home from a frozen game: the next scene runs.
 TEST_F(Paused, EveryWayOutResetsTheTimeScaleAndLoadsItsScene) {
     struct Case {

@@ -21,6 +21,29 @@ Waiter& AddWaiter(EngineFixture& f, std::function<Routine(Waiter&)> body) {
     return f.Create("W").AddComponent<Waiter>([&](Waiter& w) { w.body = std::move(body); });
 }
 
+// A wait of half a second of scaled time and one of real time, each marking when it ends.
+struct Waits {
+    Waiter& scaled;
+    Waiter& real;
+};
+Waits HalfSecondWaits(EngineFixture& f) {
+    Waiter& scaled = AddWaiter(f, [](Waiter& self) -> Routine {
+        co_await WaitForSeconds{0.5f};
+        self.Mark();
+    });
+    Waiter& real = AddWaiter(f, [](Waiter& self) -> Routine {
+        co_await WaitForRealSeconds{0.5f};
+        self.Mark();
+    });
+    return {scaled, real};
+}
+
+// Counts the fixed steps it is given.
+struct StepCounter : Component {
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+
 struct WaitCase {
     const char* name;
     float seconds;
@@ -56,14 +79,7 @@ INSTANTIATE_TEST_SUITE_P(Routines, WaitTable,
 
 TEST(Routines, TimeScaleZeroHoldsScaledWaitsWhileRealTimeWaitsRunOn) {
     EngineFixture f;
-    Waiter& scaled = AddWaiter(f, [](Waiter& self) -> Routine {
-        co_await WaitForSeconds{0.5f};
-        self.Mark();
-    });
-    Waiter& real = AddWaiter(f, [](Waiter& self) -> Routine {
-        co_await WaitForRealSeconds{0.5f};
-        self.Mark();
-    });
+    auto [scaled, real] = HalfSecondWaits(f);
     f.Step();
     f.engine().time().SetTimeScale(0);
     f.StepSeconds(2);
@@ -232,10 +248,6 @@ TEST(ScheduledCalls, RunInDueOrderAreHeldByTimeScaleAndCanBeCancelled) {
 // the steps run cover the clock to within one step, never more (no step lost, doubled or
 // dropped). A frame longer than the engine takes (a stall) costs the clock and physics alike.
 TEST(Time, FiftyFixedStepsPerSecondOfGameTime) {
-    struct Count : Component {
-        int steps = 0;
-        void FixedUpdate() override { ++steps; }
-    };
     struct Case {
         float scale;
         float frame;
@@ -248,7 +260,7 @@ TEST(Time, FiftyFixedStepsPerSecondOfGameTime) {
                    Case{3, 1.0f / 3, 12}, Case{1, 2.0f, 5.0 / 3}}) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " frame " << c.frame);
         EngineFixture f;
-        Count& count = f.Create("C").AddComponent<Count>();
+        StepCounter& count = f.Create("C").AddComponent<StepCounter>();
         f.engine().time().SetTimeScale(c.scale);
         const int frames = static_cast<int>(std::lround(10.0 / c.frame));
         for (int i = 0; i < frames; ++i) {
@@ -272,6 +284,37 @@ TEST(Time, ScaledAndRealClocks) {
     EXPECT_NEAR(t.deltaTime(), 0.5f / 60, 1e-6);
     EXPECT_NEAR(t.unscaledDeltaTime(), 1.0f / 60, 1e-6);
     EXPECT_EQ(t.frameCount(), 60u);
+}
+
+// While the game is covered (a full-screen ad), its clocks hold, scaled and unscaled, physics
+// does not step and waits wait on; real time, the services' clock, runs on.
+TEST(Time, ACoveredGameHoldsItsClocksWhileRealTimeRunsOn) {
+    EngineFixture f;
+    bool covered = true;
+    f.engine().SetCoveredWhile([&] { return covered; });
+    StepCounter& count = f.Create("C").AddComponent<StepCounter>();
+    auto [scaled, real] = HalfSecondWaits(f);
+    f.StepSeconds(2);
+    const Time& t = f.engine().time();
+    EXPECT_TRUE(t.covered());
+    EXPECT_EQ(t.timePrecise(), 0);
+    EXPECT_EQ(t.unscaledTime(), 0);
+    EXPECT_EQ(t.deltaTime(), 0);
+    EXPECT_EQ(t.unscaledDeltaTime(), 0);
+    EXPECT_NEAR(t.realtimePrecise(), 2, 1e-4);
+    EXPECT_EQ(count.steps, 0);
+    EXPECT_TRUE(scaled.resumed_at.empty());
+    EXPECT_TRUE(real.resumed_at.empty());
+
+    covered = false;
+    f.StepSeconds(1);
+    EXPECT_FALSE(t.covered());
+    EXPECT_NEAR(t.timePrecise(), 1, 1e-4);
+    EXPECT_NEAR(t.unscaledTime(), 1, 1e-4);
+    EXPECT_NEAR(t.realtimePrecise(), 3, 1e-4);
+    EXPECT_NEAR(count.steps, 50, 1);
+    EXPECT_EQ(scaled.resumed_at.size(), 1u);
+    EXPECT_EQ(real.resumed_at.size(), 1u);
 }
 
 }  // namespace
