@@ -92,7 +92,7 @@ void ArcPathFollower::PlaceMovedObject() {
     movedObject->transform().SetPosition(PositionAt(easing.Evaluate(progress) * duration_));
 }
 
-void ArcPathFollower::Update() {
+void ArcPathFollower::FixedUpdate() {
     if (!running_) return;
     if (clock_ > duration_) {
         running_ = false;

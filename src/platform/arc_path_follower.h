@@ -15,8 +15,10 @@ class GameObject;
 
 // Flies an object along a chain of arcs through authored points. Each arc joins two neighbouring
 // points as a parabola rising `arcHeight` above the middle of its chord; the flight takes the
-// path's length divided by `speed`, reshaped by the easing curve. The game installs what holds
-// the flight and what ends it, so the follower stays free of game classes.
+// path's length divided by `speed`, reshaped by the easing curve. The flight advances on the
+// engine's fixed steps, so the body it carries meets physics at the same points of the arc at any
+// frame rate. The game installs what holds the flight and what ends it, so the follower stays
+// free of game classes.
 class ArcPathFollower : public Component {
   public:
     // Authored.
@@ -45,7 +47,8 @@ class ArcPathFollower : public Component {
     // The point of the path `time` seconds into the flight (clamped to the path's ends).
     Vec3 PositionAt(float time) const;
 
-    void Update() override;
+    // One step of the flight: ends it once its clock has passed the duration, else moves on.
+    void FixedUpdate() override;
 
   private:
     struct Arc {

@@ -12,7 +12,7 @@ namespace {
 
 using testing::EngineFixture;
 
-constexpr float kDt = 0.25f;  // exact in binary, so the clock lands exactly on chosen values
+constexpr float kDt = 0.1f;  // five fixed steps a frame
 
 constexpr float kTolerance = 1e-4f;
 
@@ -42,52 +42,57 @@ struct Flight {
     Vec3 at() const { return vehicle.transform().position(); }
 };
 
-TEST(ArcPathFollower, EndsOneFrameAfterTheClockPassesWithCompletionBeforeTheEndCall) {
-    Flight flight;
-    flight.follower.StartFollow();
-    EXPECT_TRUE(flight.follower.running());
-    EXPECT_FLOAT_EQ(flight.follower.duration(), 2.0f);
-    EXPECT_LT(Distance(flight.at(), {0, 0, 0}), kTolerance);  // put on the first point at start
-
-    // Frame 8 brings the clock to 2.0, which has not passed 2; frame 9 takes it past.
-    flight.f.Step(9, kDt);
-    EXPECT_TRUE(flight.follower.running());
-    EXPECT_TRUE(flight.ends.empty());
-    EXPECT_FLOAT_EQ(flight.follower.clock(), 2.25f);
-    EXPECT_LT(Distance(flight.at(), {10, 0, 0}), kTolerance);
-
-    flight.f.Step(1, kDt);
-    EXPECT_FALSE(flight.follower.running());
-    EXPECT_EQ(flight.ends, (std::vector<std::string>{"complete", "end"}));
-
-    flight.f.Step(5, kDt);
-    EXPECT_EQ(flight.ends.size(), 2u) << "the end effects run once";
+// The flight runs on the fixed steps, so it is the same at any frame rate: at 4.8 units a second
+// it lasts 2.083 s, its clock passes that on step 105 (2.1 s), which puts the object on the end,
+// and step 106 ends it, completion first.
+TEST(ArcPathFollower, FliesOnTheFixedStepsAndEndsTheStepAfterItsClockPassesTheDuration) {
+    for (float dt : {0.1f, 1.0f / 60, 1.0f / 144}) {
+        SCOPED_TRACE(dt);
+        Flight flight;
+        flight.follower.speed = 4.8f;
+        flight.follower.StartFollow();
+        EXPECT_TRUE(flight.follower.running());
+        EXPECT_NEAR(flight.follower.duration(), 10 / 4.8f, 1e-5f);
+        EXPECT_LT(Distance(flight.at(), {0, 0, 0}), kTolerance);  // on the first point at start
+        const double started = flight.f.engine().time().timePrecise();
+        for (int frame = 0; frame < 1000 && flight.follower.running(); ++frame) {
+            flight.f.Step(1, dt);
+            ASSERT_LE(flight.at().x, 10 + kTolerance);  // never past the end
+        }
+        const double flew = flight.f.engine().time().timePrecise() - started;
+        EXPECT_GE(flew, 2.12 - 1e-4);
+        EXPECT_LT(flew, 2.12 + dt + 1e-4);
+        EXPECT_LT(Distance(flight.at(), {10, 0, 0}), kTolerance);
+        EXPECT_EQ(flight.ends, (std::vector<std::string>{"complete", "end"}));
+        flight.f.Step(5, dt);
+        EXPECT_EQ(flight.ends.size(), 2u) << "the end effects run once";
+    }
 }
 
 TEST(ArcPathFollower, HoldFreezesTheClockAndKeepsTheObjectOnItsPoint) {
     Flight flight;
     flight.follower.StartFollow();
-    flight.f.Step(2, kDt);
+    flight.f.Step(5, kDt);
     EXPECT_LT(Distance(flight.at(), {2.5f, 0, 0}), kTolerance);
 
     flight.hold = true;
     flight.vehicle.transform().SetPosition({2.5f, -50, 0});  // as if it fell meanwhile
     flight.f.Step(20, kDt);
-    EXPECT_FLOAT_EQ(flight.follower.clock(), 0.5f);
+    EXPECT_NEAR(flight.follower.clock(), 0.5f, 1e-5f);
     EXPECT_LT(Distance(flight.at(), {2.5f, 0, 0}), kTolerance);  // held in the air
     EXPECT_TRUE(flight.ends.empty());
 
     flight.hold = false;
-    flight.f.Step(7, kDt);  // clock 0.5 -> 2.25
+    flight.f.Step(14, kDt);  // clock 0.5 -> 1.9
     EXPECT_TRUE(flight.ends.empty());
-    flight.f.Step(1, kDt);
+    flight.f.Step(2, kDt);
     EXPECT_EQ(flight.ends, (std::vector<std::string>{"complete", "end"}));
 }
 
 struct EaseCase {
     const char* name;
     AnimationCurve easing;
-    int frames;  // of 0.25 s
+    int frames;  // of 0.1 s
     float x;
 };
 
@@ -105,13 +110,13 @@ TEST_P(EasedPosition, FollowsTheCurveOfClockOverDuration) {
 INSTANTIATE_TEST_SUITE_P(
     ArcPathFollower, EasedPosition,
     ::testing::Values(
-        EaseCase{"LinearQuarter", AnimationCurve::Linear(0, 0, 1, 1), 2, 2.5f},
-        EaseCase{"LinearHalf", AnimationCurve::Linear(0, 0, 1, 1), 4, 5},
+        EaseCase{"LinearQuarter", AnimationCurve::Linear(0, 0, 1, 1), 5, 2.5f},
+        EaseCase{"LinearHalf", AnimationCurve::Linear(0, 0, 1, 1), 10, 5},
         // 10 * (3s^2 - 2s^3) at progress s = clock / 2.
-        EaseCase{"EaseQuarter", AnimationCurve::EaseInOut(0, 0, 1, 1), 2, 1.5625f},
-        EaseCase{"EaseHalf", AnimationCurve::EaseInOut(0, 0, 1, 1), 4, 5},
-        EaseCase{"EaseThreeQuarters", AnimationCurve::EaseInOut(0, 0, 1, 1), 6, 8.4375f},
-        EaseCase{"CurvePastOneStaysAtTheEnd", AnimationCurve::Linear(0, 0, 1, 2), 6, 10}),
+        EaseCase{"EaseQuarter", AnimationCurve::EaseInOut(0, 0, 1, 1), 5, 1.5625f},
+        EaseCase{"EaseHalf", AnimationCurve::EaseInOut(0, 0, 1, 1), 10, 5},
+        EaseCase{"EaseThreeQuarters", AnimationCurve::EaseInOut(0, 0, 1, 1), 15, 8.4375f},
+        EaseCase{"CurvePastOneStaysAtTheEnd", AnimationCurve::Linear(0, 0, 1, 2), 15, 10}),
     [](const ::testing::TestParamInfo<EaseCase>& info) { return info.param.name; });
 
 TEST(ArcPathFollower, ArcsRiseToTheirHeightAndTakeTheirLengthOverSpeed) {
@@ -138,7 +143,7 @@ TEST(ArcPathFollower, ArcsRiseToTheirHeightAndTakeTheirLengthOverSpeed) {
 TEST(ArcPathFollower, StartReadsThePointsAfreshAndRestartsTheClock) {
     Flight flight;
     flight.follower.StartFollow();
-    flight.f.Step(10, kDt);
+    flight.f.Step(25, kDt);
     ASSERT_FALSE(flight.follower.running());
 
     flight.a.transform().SetPosition({-10, 0, 0});  // the take-off point moved to the vehicle
@@ -147,7 +152,7 @@ TEST(ArcPathFollower, StartReadsThePointsAfreshAndRestartsTheClock) {
     EXPECT_FLOAT_EQ(flight.follower.clock(), 0);
     EXPECT_FLOAT_EQ(flight.follower.duration(), 4);
     EXPECT_LT(Distance(flight.at(), {-10, 0, 0}), kTolerance);
-    flight.f.Step(4, kDt);
+    flight.f.Step(10, kDt);
     EXPECT_LT(Distance(flight.at(), {-5, 0, 0}), kTolerance);
 }
 
@@ -180,7 +185,7 @@ TEST(ArcPathFollower, RefusesAPathItCannotFlyAndStaysIdle) {
     }
 }
 
-TEST(ArcPathFollower, APathOfOnePointEndsOnTheFollowingFrames) {
+TEST(ArcPathFollower, APathOfOnePointEndsOnTheFollowingSteps) {
     Flight flight;
     flight.follower.points = {&flight.b};
     flight.follower.StartFollow();
