@@ -1,5 +1,7 @@
 #include "levelrun/main_script.h"
 
+#include <cmath>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -236,8 +238,9 @@ void MainScript::Update() {
         CanvasObj.canvas2->SetActive(hud);
     }
     if (StairsFisinishCamera && Mcamera && CampPos) {
-        // Each frame closes that fraction of the gap: the glide slows and never arrives.
-        float factor = engine().time().deltaTime();
+        // The gap shrinks by e^(-1) each second of game time, at any frame rate: the glide slows
+        // and never arrives.
+        float factor = 1.0f - std::exp(-engine().time().deltaTime());
         platform::Transform& camera = Mcamera->transform();
         const platform::Transform& target = CampPos->transform();
         camera.SetPosition(platform::Lerp(camera.position(), target.position(), factor));

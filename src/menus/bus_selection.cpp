@@ -1,6 +1,7 @@
 #include "menus/bus_selection.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -80,7 +81,8 @@ specification BusSelection::SpecOf(int vehicle) const {
 
 void BusSelection::Update() {
     up = DataStorage::UpgradeStatus(bus_select) != 0 ? kUpgradeBonus : 0;
-    float t = std::clamp(engine().time().deltaTime() * kBarSpeed, 0.0f, 1.0f);
+    // Exponential: the bars close the same share of the gap each second at any frame rate.
+    float t = 1.0f - std::exp(-engine().time().deltaTime() * kBarSpeed);
     specification stats = SpecOf(bus_select);
     SetSliderTowards(speed, stats.speed, up, t);
     SetSliderTowards(Power, stats.Power, up, t);

@@ -1,5 +1,8 @@
 #include "presentation/follow.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "platform/engine.h"
@@ -21,7 +24,8 @@ void Follow::Update() {
     destination = {FollowX ? there.x + Offset.x : here.x, FollowY ? there.y + Offset.y : here.y,
                    FollowZ ? there.z + Offset.z : here.z};
     if (Smooth) {
-        float t = platform::Clamp01(engine().time().deltaTime() * Smoothspeed);
+        // Exponential: the same share of the gap closes in a second at any frame rate.
+        float t = 1.0f - std::exp(-engine().time().deltaTime() * std::max(Smoothspeed, 0.0f));
         self.SetPosition(platform::Lerp(here, destination, t));
     } else {
         self.SetPosition(destination);

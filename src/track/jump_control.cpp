@@ -1,5 +1,7 @@
 #include "track/jump_control.h"
 
+#include <cmath>
+
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/vehicle_controller.h"
@@ -11,7 +13,7 @@
 namespace stunt::game {
 namespace {
 
-constexpr float kGlideRate = 2;  // per second of frame time, recomputed each frame
+constexpr float kGlideRate = 2;  // the share of the gap closed per frame is about twice its time
 
 void EndJump() {
     if (MainScript* main = MainScript::Instance()) main->JumpAction(false);
@@ -68,7 +70,9 @@ void JumpControl::Update() {
     if (!canfollow || !LandingPos) return;
     MainScript* main = MainScript::Instance();
     if (!main || main->IsJumping) return;
-    t = kGlideRate * engine().time().deltaTime();
+    // 1 - e^(-2 dt) rather than 2 dt: the same share of the gap closes in a second of game time
+    // at any frame rate, and a long frame cannot overshoot.
+    t = 1.0f - std::exp(-kGlideRate * engine().time().deltaTime());
     if (platform::GameObject* point = FixedPoint()) {
         platform::Transform& cam = point->transform();
         const platform::Transform& landing = LandingPos->transform();

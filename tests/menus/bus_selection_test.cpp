@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <climits>
 #include <memory>
 #include <string>
@@ -224,11 +226,11 @@ TEST_F(BusScreen, UpgradingNeedsTheCashThenStoresItAndTheBarsGlideUp) {
     EXPECT_FALSE(Shown(s.freecash2));
 }
 
-TEST_F(BusScreen, BarsCoverFiveTimesTheFrameTimeOfTheDistanceEachFrame) {
+TEST_F(BusScreen, BarsCloseOneMinusEToTheMinusFiveTimesTheFrameTimeOfTheGapEachFrame) {
     BusSelection& s = Open();  // vehicle 0: speed 40
     float before = s.speed->value();
     f.Step(1, 0.05f);
-    EXPECT_NEAR(s.speed->value(), before + (0.40f - before) * 0.25f, 1e-5f);
+    EXPECT_NEAR(s.speed->value(), before + (0.40f - before) * (1 - std::exp(-0.25f)), 1e-5f);
     f.Step(1, 0.5f);  // a long frame cannot overshoot the target
     EXPECT_LE(s.speed->value(), 0.40f + 1e-6f);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "core/data_storage.h"
@@ -67,20 +68,21 @@ TEST(Follow, FollowsOnlyTheChosenAxesWithTheOffsetAndKeepsItsOwnCoordinatesOnThe
     }
 }
 
-TEST(Follow, SmoothGlidesByFrameTimeTimesItsSpeedAndNeverOvershoots) {
-    Chase halfway([](Follow& f) {
-        f.Smooth = true;
-        f.Smoothspeed = 5;
-    });
-    halfway.f.Step(1, 0.1f);  // factor 0.5
-    ExpectNear(halfway.at(), {5.5f, 11, 16.5f});
-
-    Chase fast([](Follow& f) {
-        f.Smooth = true;
-        f.Smoothspeed = 20;
-    });
-    fast.f.Step(1, 0.1f);  // factor 2, clamped to 1
-    ExpectNear(fast.at(), {10, 20, 30});
+// The gap shrinks by e^(-Smoothspeed) each second of game time, at any frame rate, and a long
+// frame never overshoots.
+TEST(Follow, SmoothClosesTheSameShareOfTheGapEachSecondAtAnyFrameRate) {
+    for (float speed : {0.5f, 5.0f, 20.0f}) {
+        for (float dt : {1.0f / 4, 1.0f / 10, 1.0f / 60, 1.0f / 240}) {
+            SCOPED_TRACE(::testing::Message() << "speed " << speed << " dt " << dt);
+            Chase chase([speed](Follow& f) {
+                f.Smooth = true;
+                f.Smoothspeed = speed;
+            });
+            chase.f.StepSeconds(1, dt);
+            const float left = std::exp(-speed);
+            ExpectNear(chase.at(), Vec3{10, 20, 30} - Vec3{9, 18, 27} * left);
+        }
+    }
 }
 
 TEST(Follow, ForceStopFreezesWhenTheLevelIsCompletedAndOtherwiseFollowingGoesOn) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/data_storage.h"
@@ -189,9 +190,10 @@ TEST(Jump, AFinishInTheAirKeepsTheFixedViewGlidingToTheLanding) {
     EXPECT_FALSE(s.jumping());
     EXPECT_EQ(s.camera->mode, Mode::Fixed);
 
-    // Each frame closes twice the frame time of the gap, position and angle by angle.
+    // Each frame closes 1 - e^(-2 dt) of the gap (about twice its time), position and angle by
+    // angle.
     s.game.engine().log().TakeLines();
-    const float t = 2 * EngineFixture::kFrame;
+    const float t = 1.0f - std::exp(-2 * EngineFixture::kFrame);
     for (int frame = 0; frame < 5; ++frame) {
         const Vec3 p = s.fixed->transform().position();
         const Vec3 a = s.fixed->transform().eulerAngles();
