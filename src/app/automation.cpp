@@ -8,7 +8,6 @@
 #include "app/automation_media.h"
 #include "app/object_path.h"
 #include "platform/engine.h"
-#include "platform/time.h"
 #include "platform/widgets.h"
 
 namespace stunt::app {
@@ -20,8 +19,6 @@ using reply::Fail;
 using reply::Num;
 using reply::Ok;
 using reply::ToJson;
-
-static_assert(1.0f / Automation::kMinFps <= platform::Time::kMaximumDeltaTime);
 
 }  // namespace
 

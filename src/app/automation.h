@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_args.h"
+#include "platform/time.h"
 
 namespace stunt::platform {
 class Engine;
@@ -28,8 +29,7 @@ class Automation {
   public:
     static constexpr std::size_t kMaxLineBytes = 4096;
     static constexpr int kDefaultFps = 60;
-    // The engine plays a frame of at most a third of a second in full (a longer one is a stall).
-    static constexpr int kMinFps = 3;
+    static constexpr int kMinFps = platform::Time::kMinFramesPerSecond;
     static constexpr int kMaxFps = 1000;
     static constexpr long kMaxFrames = 1000000;
     static constexpr double kMaxSeconds = 100000;

@@ -69,6 +69,10 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
         ->check(CLI::Range(1, 20));
     cli.add_option("--env", options.env, "Environment for the autopilot: 0 to 2")
         ->check(CLI::Range(0, 2));
+    cli.add_option("--fps", options.fps,
+                   "Frames per second: every frame steps the game by exactly 1/N s, N frames a "
+                   "second of real time (a screenshot run steps as fast as it can)")
+        ->check(CLI::Range(platform::Time::kMinFramesPerSecond, 1000));
     cli.add_option("--screenshot-at", options.screenshot,
                    "After SECONDS of game time save the window as a PNG FILE and exit")
         ->type_name("SECONDS FILE");
@@ -126,6 +130,11 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install,
         session_options.window.vsync = false;
         session_options.drawFromSeconds =
             std::max(0.0, options.screenshot.first - kScreenshotDrawnSeconds);
+    }
+    if (options.fps > 0) {
+        session_options.fixedFrameSeconds = 1.0f / static_cast<float>(options.fps);
+        session_options.paceFrames = !screenshot;
+        session_options.window.vsync = false;  // the pacing holds the rate, above the display's too
     }
     int status = 0;
     {

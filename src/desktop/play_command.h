@@ -28,6 +28,7 @@ struct PlayOptions {
     int height = 720;
     std::string script;      // commands played in the window; empty: none
     std::int64_t seed = -1;  // the ad network's and the game's draws; below 0: their own
+    int fps = 0;             // above 0: every frame steps the game by exactly 1/fps s
 };
 
 // A script run steps every frame by a fixed time (the automation's frame at first), so that

@@ -93,9 +93,17 @@ bool PlaySession::HandleEvents() {
 }
 
 float PlaySession::NextFrameSeconds() {
-    const std::uint64_t now = SDL_GetPerformanceCounter();
-    const double real = static_cast<double>(now - last_counter_) /
-                        static_cast<double>(SDL_GetPerformanceFrequency());
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (options_.fixedFrameSeconds > 0 && options_.paceFrames) {
+        const double early =
+            options_.fixedFrameSeconds - static_cast<double>(now - last_counter_) / frequency;
+        if (early > 0) {
+            SDL_Delay(static_cast<Uint32>(early * 1000.0));
+            now = SDL_GetPerformanceCounter();
+        }
+    }
+    const double real = static_cast<double>(now - last_counter_) / frequency;
     last_counter_ = now;
     if (options_.fixedFrameSeconds > 0) return options_.fixedFrameSeconds;
     return std::clamp(static_cast<float>(real), 0.0f, options_.maxFrameSeconds);

@@ -18,11 +18,14 @@ namespace stunt::desktop {
 
 struct PlaySessionOptions {
     WindowOptions window;
-    // A long stall (a dragged window, a breakpoint) is not replayed at once.
-    float maxFrameSeconds = 0.1f;
+    // A long stall (a dragged window, a breakpoint) is not replayed at once; a machine that draws
+    // four frames a second or more still plays in real time.
+    float maxFrameSeconds = 0.25f;
     // Above zero: every drawn frame advances the game by exactly this much, whatever the real
-    // time, so that runs and their pictures repeat (screenshots, benchmarks).
+    // time, so that runs and their pictures repeat (screenshots, benchmarks, --fps).
     float fixedFrameSeconds = 0;
+    // With a fixed frame time: each frame also lasts that long in real time (sooner frames wait).
+    bool paceFrames = false;
     // Frames before this much game time run without drawing (a screenshot run gets to its
     // moment quickly); events, layers' BeforeFrame and the hooks still run.
     double drawFromSeconds = 0;

@@ -93,6 +93,9 @@ class Screenshot : public ::testing::Test {
         return picture ? *picture : platform::Picture{};
     }
 
+    // The autopilot's first level in a window at the frame rate given, to its result screen.
+    void ExpectLevelCompleted(const std::vector<std::string>& rate);
+
     std::optional<std::vector<std::string>> launcher_;
 };
 
@@ -158,13 +161,23 @@ TEST_F(Screenshot, GameplayInEachEnvironmentIsDrawnAndLooksItsOwn) {
             EXPECT_GT(UpperDifference(shots[a], shots[b]), 12.0) << a << " vs " << b;
 }
 
-// The autopilot drives the first level to its end; the picture is taken on the result screen
-// and the profile shows the level complete.
+// The autopilot drives the first level to its end, at the screenshot's 10 frames a second and
+// at 144; the picture is taken on the result screen and the profile shows the level complete.
 TEST_F(Screenshot, LevelCompleteScreenFollowsTheAutopilotsDrive) {
+    for (const char* fps : {"", "144"}) {
+        SCOPED_TRACE(fps);
+        ExpectLevelCompleted(*fps ? std::vector<std::string>{"--fps", fps}
+                                  : std::vector<std::string>{});
+    }
+}
+
+void Screenshot::ExpectLevelCompleted(const std::vector<std::string>& rate) {
     ScratchDir dir("screenshot_complete");
     const fs::path file = dir.path() / "complete.png";
-    const ProgramRun run =
-        Play(dir, {"--autopilot", "--level", "1", "--screenshot-at", "55", file.string()});
+    std::vector<std::string> args = {"--autopilot",     "--level", "1",
+                                     "--screenshot-at", "55",      file.string()};
+    args.insert(args.end(), rate.begin(), rate.end());
+    const ProgramRun run = Play(dir, args);
     ASSERT_EQ(run.status, 0) << run.output;
     ExpectDrawn(Load(file));
     const ProgramRun prefs =
@@ -213,9 +226,10 @@ TEST_F(Screenshot, BadTimesAndLockedChoicesFailWithoutAPicture) {
     };
     ScratchDir dir("screenshot_errors");
     const std::string file = (dir.path() / "never.png").string();
-    for (const Case& c : {Case{{"--screenshot-at", "-1", file}, 2},
-                          Case{{"--screenshot-at", "nan", file}, 2}, Case{{"--env", "3"}, 2},
-                          Case{{"--autopilot", "--env", "2", "--screenshot-at", "60", file}, 1}}) {
+    for (const Case& c :
+         {Case{{"--screenshot-at", "-1", file}, 2}, Case{{"--screenshot-at", "nan", file}, 2},
+          Case{{"--env", "3"}, 2}, Case{{"--fps", "2"}, 2}, Case{{"--fps", "1001"}, 2},
+          Case{{"--autopilot", "--env", "2", "--screenshot-at", "60", file}, 1}}) {
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(Play(dir, c.args, c.status == 1).status, c.status);
         EXPECT_FALSE(fs::exists(file));
