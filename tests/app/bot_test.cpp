@@ -317,5 +317,61 @@ TEST(BotCampaign, CompletesEveryLevelAndReplaysExactly) {
     EXPECT_EQ(StoredKeys(played), StoredKeys(replayed));
 }
 
+struct Played {
+    int mode = -1, level = -1;
+    std::string result;   // "complete", or "failed:" and why
+    double seconds = -1;  // of the level clock
+};
+
+// The bot's table: one entry per level line, in play order.
+std::vector<Played> Table(const std::string& output) {
+    std::vector<Played> table;
+    for (const std::string& line : Lines(output)) {
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        Played p;
+        int env = -1, vehicle = -1;
+        std::istringstream head(line);
+        if (words.size() < 8 || !(head >> p.mode >> p.level >> env >> vehicle)) continue;
+        p.result = words[4];
+        p.seconds = std::stod(words[words.size() - 3]);
+        table.push_back(p);
+    }
+    return table;
+}
+
+class BotFrameRate : public ::testing::TestWithParam<int> {};
+
+// The campaign plays alike at other frame rates: every level is completed, in the order of the
+// 60 fps run, each with its level time close to that run's. From 50 frames a second up physics
+// meets the same inputs at the same steps, so the times agree within a few hundredths; below,
+// the bot can change its inputs only once a frame, and its line (and a loose block it knocks)
+// may cost or win a few seconds. scripts/sweep fps plays the other rates.
+TEST_P(BotFrameRate, TheCampaignCompletesWithTheLevelTimesOfSixtyFramesASecond) {
+    ScratchDir dir("bot_fps");
+    auto at = [&](int fps) {
+        auto run =
+            RunProgram(STUNT_PROGRAM, {"bot", "--all", "--fps", std::to_string(fps)}, "", dir);
+        EXPECT_EQ(run.status, 0) << "at " << fps << " fps:\n" << run.output;
+        return Table(run.output);
+    };
+    const std::vector<Played> base = at(60);
+    const std::vector<Played> other = at(GetParam());
+    ASSERT_EQ(base.size(), 31u);
+    ASSERT_EQ(other.size(), base.size());
+    for (std::size_t i = 0; i < base.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "mode " << base[i].mode << " level " << base[i].level);
+        EXPECT_EQ(other[i].mode, base[i].mode);
+        EXPECT_EQ(other[i].level, base[i].level);
+        EXPECT_EQ(other[i].result, "complete");
+        EXPECT_NEAR(other[i].seconds, base[i].seconds, GetParam() >= 50 ? 0.25 : 3.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, BotFrameRate, ::testing::Values(10, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "fps"; });
+
 }  // namespace
 }  // namespace stunt
