@@ -64,7 +64,7 @@ void GameplayPieces::AddToScreens(GameObject& canvas, const game::UIObj& ui) {
     celebration.SetActive(false);
     celebration.AddComponent<platform::Image>([](platform::Image& i) {
         i.sprite = "confetti";
-        i.rect = {960, 140, 1600, 240};
+        i.rect = {960, 60, 1600, 110};  // a strip above the screen's title, never over it
     });
     ui.LevelCompleteScreen->AddComponent<game::CopyActive>([&](game::CopyActive& c) {
         c.target = celebration;
