@@ -120,6 +120,7 @@ SpriteLook LookOf(std::string_view sprite, const Rect& rect) {
     if (EndsWith(sprite, "_dial")) return SpriteLook::Dial;
     if (EndsWith(sprite, "_needle")) return SpriteLook::Needle;
     if (Contains(sprite, "glow")) return SpriteLook::Glow;
+    if (Contains(sprite, "confetti")) return SpriteLook::Confetti;
     if (sprite == "lock" || EndsWith(sprite, "_lock")) return SpriteLook::Lock;
     if (Contains(sprite, "star")) {
         return Contains(sprite, "empty") ? SpriteLook::EmptyStar : SpriteLook::Star;
@@ -231,6 +232,8 @@ void WidgetPainter::Sprite(std::string_view sprite, const Rect& rect, Color tint
             return Dial(rect, 0, tint);
         case SpriteLook::Needle:
             return Needle(rect, kDialFrom, tint);
+        case SpriteLook::Confetti:
+            return Confetti(p, tint.a);
         case SpriteLook::Flat:
             list_.AddRectFilled({p.x0, p.y0}, {p.x1, p.y1}, Pack(color), Px(8));
             return;
@@ -449,6 +452,30 @@ void WidgetPainter::Grid(const PixelRect& p, Color color) {
         list_.AddLine({x, p.y0}, {x, p.y1}, line, std::max(1.0f, Px(2)));
     for (float y = p.y0; y <= p.y1; y += step)
         list_.AddLine({p.x0, y}, {p.x1, y}, line, std::max(1.0f, Px(2)));
+}
+
+void WidgetPainter::Confetti(const PixelRect& p, float alpha) {
+    static constexpr Color kPaper[] = {{1.0f, 0.3f, 0.3f, 1},
+                                       {1.0f, 0.8f, 0.1f, 1},
+                                       {0.3f, 0.8f, 0.4f, 1},
+                                       {0.3f, 0.6f, 1.0f, 1},
+                                       {0.9f, 0.4f, 0.9f, 1}};
+    // A fixed scatter (a small linear congruential walk), so every frame shows the same bits.
+    std::uint32_t seed = 12345u;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+    };
+    const float size = std::max(3.0f, Px(14));
+    for (int i = 0; i < 90; ++i) {
+        const float x = p.x0 + next() * p.width();
+        const float y = p.y0 + next() * p.height();
+        const float tilt = next() * 0.8f - 0.4f;
+        const Color paper = WithAlpha(kPaper[i % 5], alpha);
+        list_.AddQuadFilled({x, y}, {x + size, y + size * tilt},
+                            {x + size, y + size * (tilt + 0.5f)}, {x, y + size * 0.5f},
+                            Pack(paper));
+    }
 }
 
 void WidgetPainter::Marker(const PixelRect& p, Color color) {

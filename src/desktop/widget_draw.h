@@ -61,6 +61,7 @@ enum class SpriteLook {
     Vehicle,    // a vehicle: a bus side on
     Dial,       // a gauge: a dark face with a coloured arc for its share
     Needle,     // a gauge's needle, turned about the rectangle's centre
+    Confetti,   // a celebration: bits of coloured paper scattered over the rectangle
     Flat,       // any other picture: a rounded block of its colour
 };
 SpriteLook LookOf(std::string_view sprite, const platform::Rect& rect);
@@ -110,6 +111,7 @@ class WidgetPainter {
     void Lock(const PixelRect& p, platform::Color color);
     void Star(const PixelRect& p, platform::Color color, bool filled);
     void Grid(const PixelRect& p, platform::Color color);
+    void Confetti(const PixelRect& p, float alpha);
     void Marker(const PixelRect& p, platform::Color color);
     void Coin(const PixelRect& p, platform::Color color);
     void Vehicle(const PixelRect& p, platform::Color color);

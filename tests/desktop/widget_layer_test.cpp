@@ -121,6 +121,7 @@ TEST(WidgetLook, SpritesTakeTheirLookFromTheirNames) {
              Case{"reward_vehicle", small, SpriteLook::Vehicle},
              Case{"video_marker", small, SpriteLook::Marker},
              Case{"stunt_grid", small, SpriteLook::Grid},
+             Case{"confetti", small, SpriteLook::Confetti},
              Case{"anything", small, SpriteLook::Flat},
          }) {
         SCOPED_TRACE(c.sprite);
