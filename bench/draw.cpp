@@ -21,10 +21,10 @@
 #include "game_session.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
-#include "platform/autopilot.h"
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/url_opener.h"
+#include "platform/media/renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/services/url_opener.h"
+#include "platform/vehicle/autopilot.h"
 
 namespace {
 

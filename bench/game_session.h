@@ -17,10 +17,10 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
-#include "platform/autopilot.h"
-#include "platform/engine.h"
-#include "platform/physics_world.h"
-#include "platform/url_opener.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/services/url_opener.h"
+#include "platform/vehicle/autopilot.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::bench {

@@ -39,10 +39,10 @@
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
 #include "menus/scene_order.h"
-#include "platform/autopilot.h"
-#include "platform/engine.h"
-#include "platform/physics_world.h"
-#include "platform/url_opener.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/services/url_opener.h"
+#include "platform/vehicle/autopilot.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/physics_world.h"
-#include "platform/vehicle_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace {
 

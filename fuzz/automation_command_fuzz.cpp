@@ -16,7 +16,7 @@
 #include "app/command_args.h"
 #include "content/build_list.h"
 #include "fuzz_support.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 #include "support/engine_fixture.h"
 
 using stunt::app::Automation;

@@ -10,8 +10,8 @@
 #include "backends/local_notifications.h"
 #include "backends/local_social.h"
 #include "fuzz_support.h"
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
+#include "platform/scene/main_thread_queue.h"
+#include "platform/services/log.h"
 
 namespace fs = std::filesystem;
 using stunt::backends::LocalNotifications;

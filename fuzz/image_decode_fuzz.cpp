@@ -6,7 +6,7 @@
 
 #include "backends/image_decoders.h"
 #include "fuzz_support.h"
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 using stunt::fuzz::FuzzCheck;
 

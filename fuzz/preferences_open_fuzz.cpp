@@ -7,7 +7,7 @@
 
 #include "backends/sqlite_preference_store.h"
 #include "fuzz_support.h"
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 using stunt::fuzz::FuzzCheck;
 

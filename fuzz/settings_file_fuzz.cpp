@@ -9,8 +9,8 @@
 #include "backends/local_daily_reward_calendar.h"
 #include "backends/settings_file.h"
 #include "fuzz_support.h"
-#include "platform/engine.h"
-#include "platform/settings.h"
+#include "platform/scene/engine.h"
+#include "platform/services/settings.h"
 
 using stunt::fuzz::FuzzCheck;
 

@@ -10,7 +10,7 @@
 
 #include "backends/libzip_extractor.h"
 #include "fuzz_support.h"
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace fs = std::filesystem;
 using stunt::fuzz::FuzzCheck;

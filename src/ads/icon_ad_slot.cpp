@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 

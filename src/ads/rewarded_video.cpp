@@ -1,7 +1,7 @@
 #include "ads/rewarded_video.h"
 
 #include "ads/plugins_initialization.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

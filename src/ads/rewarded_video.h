@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/ads.h"
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/game_object.h"
-#include "platform/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event_list.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 

@@ -3,8 +3,8 @@
 #include "ads/icon_ad_slot.h"
 #include "ads/native_ad_slot.h"
 #include "ads/plugins_initialization.h"
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 

@@ -1,6 +1,6 @@
 #include "analytics/analytics_event.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

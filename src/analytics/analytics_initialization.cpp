@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/analytics.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
+#include "platform/services/analytics.h"
 
 namespace stunt::game {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "analytics/analytics_event.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

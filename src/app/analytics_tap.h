@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/analytics.h"
+#include "platform/services/analytics.h"
 
 namespace stunt::app {
 

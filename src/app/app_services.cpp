@@ -19,10 +19,10 @@
 #include "backends/settings_file.h"
 #include "backends/sqlite_preference_store.h"
 #include "content/game_identity.h"
-#include "platform/data_directory.h"
-#include "platform/engine.h"
-#include "platform/game_random.h"
-#include "platform/physics_world.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_random.h"
+#include "platform/services/data_directory.h"
 
 namespace stunt::app {
 namespace {

@@ -9,7 +9,7 @@
 #include "app/automation.h"
 #include "app/log_file.h"
 #include "content/build_list.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 

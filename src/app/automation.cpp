@@ -7,8 +7,8 @@
 
 #include "app/automation_media.h"
 #include "app/object_path.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 namespace {

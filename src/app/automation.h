@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/command_args.h"
-#include "platform/time.h"
+#include "platform/scene/time.h"
 
 namespace stunt::platform {
 class Engine;

@@ -7,12 +7,12 @@
 #include <typeinfo>
 
 #include "app/automation_reply.h"
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/renderer.h"
-#include "platform/widgets.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/camera.h"
+#include "platform/media/renderer.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app::media {
 

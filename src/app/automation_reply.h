@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/math.h"
+#include "platform/scene/math.h"
 
 // Building blocks of the automation answers, shared by the command files.
 namespace stunt::app::reply {

@@ -12,9 +12,9 @@
 #include "app/automation_reply.h"
 #include "backends/local_ad_network.h"
 #include "backends/local_social.h"
-#include "platform/daily_reward_calendar.h"
-#include "platform/engine.h"
-#include "platform/recording_social.h"
+#include "platform/scene/engine.h"
+#include "platform/services/daily_reward_calendar.h"
+#include "platform/services/recording_social.h"
 
 namespace stunt::app {
 namespace {

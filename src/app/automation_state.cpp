@@ -7,8 +7,8 @@
 #include "app/automation.h"
 #include "app/automation_reply.h"
 #include "app/static_values.h"
-#include "platform/engine.h"
-#include "platform/recording_analytics.h"
+#include "platform/scene/engine.h"
+#include "platform/services/recording_analytics.h"
 
 namespace stunt::app {
 namespace {

@@ -7,12 +7,12 @@
 #include "app/automation_reply.h"
 #include "app/object_path.h"
 #include "levelrun/main_script.h"
-#include "platform/autopilot.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody.h"
-#include "platform/vehicle_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace stunt::app {
 namespace {

@@ -3,7 +3,7 @@
 #include "app/bot_script.h"
 #include "core/data_storage.h"
 #include "menus/scene_order.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 namespace {

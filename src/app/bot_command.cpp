@@ -18,7 +18,7 @@
 #include "app/bot_script.h"
 #include "app/log_file.h"
 #include "content/build_list.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 namespace {

@@ -12,9 +12,9 @@
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/autopilot.h"
-#include "platform/engine.h"
-#include "platform/vehicle_controller.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/autopilot.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace stunt::app {
 namespace {

@@ -9,8 +9,8 @@
 #include "menus/bus_selection.h"
 #include "menus/level_selection.h"
 #include "menus/scene_order.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <system_error>
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace stunt::app {
 namespace {

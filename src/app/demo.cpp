@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/app_services.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace CLI {
 class App;

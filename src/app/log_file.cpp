@@ -5,7 +5,7 @@
 #include <memory>
 #include <system_error>
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace stunt::app {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::app {
 namespace {

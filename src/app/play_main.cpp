@@ -12,7 +12,7 @@
 #include "app/play_script.h"
 #include "content/game_identity.h"
 #include "desktop/play_command.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 int main(int argc, char** argv) {
     using namespace stunt::app;

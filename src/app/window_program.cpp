@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "platform/data_directory.h"
+#include "platform/services/data_directory.h"
 
 #ifndef STUNT_WINDOW_PROGRAM_NAME
 #define STUNT_WINDOW_PROGRAM_NAME "stunt-play"

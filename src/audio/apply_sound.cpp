@@ -1,8 +1,8 @@
 #include "audio/apply_sound.h"
 
 #include "core/data_storage.h"
-#include "platform/audio_source.h"
-#include "platform/game_object.h"
+#include "platform/media/audio_source.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/sound_enum.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace stunt::game {
 

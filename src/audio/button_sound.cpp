@@ -1,8 +1,8 @@
 #include "audio/button_sound.h"
 
 #include "audio/sound_manager.h"
-#include "platform/game_object.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

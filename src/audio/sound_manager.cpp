@@ -2,8 +2,8 @@
 
 #include "audio/vehicle_audio.h"
 #include "core/data_storage.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/media/camera.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

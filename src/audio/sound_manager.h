@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

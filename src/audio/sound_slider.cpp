@@ -3,8 +3,8 @@
 #include "audio/sound_manager.h"
 #include "audio/vehicle_audio.h"
 #include "core/data_storage.h"
-#include "platform/game_object.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "audio/sound_enum.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/file_system.h"
+#include "platform/services/file_system.h"
 
 namespace stunt::backends {
 

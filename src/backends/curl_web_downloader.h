@@ -8,10 +8,10 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
-#include "platform/settings.h"
-#include "platform/web_downloader.h"
+#include "platform/scene/main_thread_queue.h"
+#include "platform/services/log.h"
+#include "platform/services/settings.h"
+#include "platform/services/web_downloader.h"
 
 namespace stunt::backends {
 

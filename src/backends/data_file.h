@@ -9,8 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "platform/log.h"
-#include "platform/wall_time.h"
+#include "platform/services/log.h"
+#include "platform/services/wall_time.h"
 
 // Files the local services keep in the data directory. Nothing here throws; failures come back
 // as false with a reason.

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/url_opener.h"
+#include "platform/services/log.h"
+#include "platform/services/url_opener.h"
 
 namespace stunt::backends {
 

@@ -7,7 +7,7 @@
 
 #include "backends/jpeg_decoder.h"
 #include "backends/png_decoder.h"
-#include "platform/file_system.h"
+#include "platform/services/file_system.h"
 
 namespace stunt::backends {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/image_decoder.h"
-#include "platform/log.h"
+#include "platform/services/image_decoder.h"
+#include "platform/services/log.h"
 
 namespace stunt::backends {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "platform/image_decoder.h"
+#include "platform/services/image_decoder.h"
 
 namespace stunt::backends {
 

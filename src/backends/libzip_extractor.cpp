@@ -10,8 +10,8 @@
 
 #include <fmt/format.h>
 
-#include "platform/file_system.h"
-#include "platform/log.h"
+#include "platform/services/file_system.h"
+#include "platform/services/log.h"
 
 namespace stunt::backends {
 namespace fs = std::filesystem;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/log.h"
-#include "platform/zip_extractor.h"
+#include "platform/services/log.h"
+#include "platform/services/zip_extractor.h"
 
 namespace stunt::backends {
 

@@ -8,9 +8,9 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/web_address.h"
+#include "platform/scene/engine.h"
+#include "platform/services/log.h"
+#include "platform/services/web_address.h"
 
 namespace stunt::backends {
 namespace {

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/event_list.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
-#include "platform/ref.h"
-#include "platform/settings.h"
+#include "platform/scene/event_list.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/main_thread_queue.h"
+#include "platform/scene/ref.h"
+#include "platform/services/ads.h"
+#include "platform/services/log.h"
+#include "platform/services/settings.h"
 
 namespace stunt::platform {
 class Engine;

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/analytics.h"
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
+#include "platform/scene/main_thread_queue.h"
+#include "platform/services/analytics.h"
+#include "platform/services/log.h"
 
 namespace stunt::backends {
 

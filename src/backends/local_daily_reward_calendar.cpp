@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::backends {
 namespace {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/daily_reward_calendar.h"
-#include "platform/device.h"
-#include "platform/log.h"
-#include "platform/preference_store.h"
-#include "platform/settings.h"
+#include "platform/services/daily_reward_calendar.h"
+#include "platform/services/device.h"
+#include "platform/services/log.h"
+#include "platform/services/preference_store.h"
+#include "platform/services/settings.h"
 
 namespace stunt::backends {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/file_system.h"
-#include "platform/log.h"
+#include "platform/services/file_system.h"
+#include "platform/services/log.h"
 
 namespace stunt::backends {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/notifications.h"
+#include "platform/services/log.h"
+#include "platform/services/notifications.h"
 
 namespace stunt::backends {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/main_thread_queue.h"
-#include "platform/social.h"
+#include "platform/scene/main_thread_queue.h"
+#include "platform/services/log.h"
+#include "platform/services/social.h"
 
 namespace stunt::backends {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/services/log.h"
+#include "platform/services/settings.h"
 
 namespace stunt::backends {
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/preference_store.h"
+#include "platform/services/log.h"
+#include "platform/services/preference_store.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -1,6 +1,6 @@
 #include "consent/consent_addresses.h"
 
-#include "platform/web_address.h"
+#include "platform/services/web_address.h"
 
 namespace stunt::game {
 namespace {

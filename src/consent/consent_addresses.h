@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "consent/studio_privacy_policy.h"
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/services/log.h"
+#include "platform/services/settings.h"
 
 namespace stunt::game {
 

@@ -1,6 +1,6 @@
 #include "consent/open_url.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace stunt::game {
 

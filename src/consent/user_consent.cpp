@@ -3,8 +3,8 @@
 #include "consent/consent_addresses.h"
 #include "consent/open_url.h"
 #include "menus/scene_order.h"
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "consent/studio_privacy_policy.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace stunt::game {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::content {
 

@@ -1,7 +1,7 @@
 #include "content/camera_hand_off.h"
 
-#include "platform/game_object.h"
-#include "platform/transform.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::content {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/camera_controller.h"
-#include "platform/chase_camera.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/vehicle/camera_controller.h"
+#include "platform/vehicle/chase_camera.h"
 #include "presentation/camera_control.h"
 
 namespace stunt::content {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/animator.h"
-#include "platform/collider.h"
-#include "platform/rigidbody.h"
-#include "platform/transform.h"
+#include "platform/media/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/transform.h"
 #include "track/moving_ramp.h"
 
 namespace stunt::content {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/level_file.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::content {
 

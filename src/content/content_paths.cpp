@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "platform/data_directory.h"
+#include "platform/services/data_directory.h"
 
 #ifndef STUNT_CONTENT_FROM_BIN
 #define STUNT_CONTENT_FROM_BIN "../share/hopscotch-highway"

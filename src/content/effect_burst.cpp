@@ -8,8 +8,8 @@
 #include "content/prop.h"
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
-#include "platform/engine.h"
-#include "platform/transform.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::content {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/ref.h"
+#include "platform/media/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::content {
 

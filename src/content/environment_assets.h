@@ -9,8 +9,8 @@
 
 #include "content/world_pictures.h"
 #include "levelrun/texture_data.h"
-#include "platform/material.h"
-#include "platform/math.h"
+#include "platform/media/material.h"
+#include "platform/scene/math.h"
 
 namespace stunt::content {
 

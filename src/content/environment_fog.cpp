@@ -1,8 +1,8 @@
 #include "content/environment_fog.h"
 
 #include "core/data_storage.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/media/camera.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::content {
 

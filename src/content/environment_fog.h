@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
 
 namespace stunt::content {
 

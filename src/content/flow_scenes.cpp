@@ -5,7 +5,7 @@
 #include "content/persistent_objects.h"
 #include "content/promotion_builder.h"
 #include "menus/loading_scene.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "presentation/demo.h"
 #include "presentation/rotation.h"
 #include "presentation/splash.h"

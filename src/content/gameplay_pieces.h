@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "levelrun/ui_obj.h"
-#include "platform/event_list.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/scene.h"
+#include "platform/media/material.h"
+#include "platform/scene/event_list.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::content {
 

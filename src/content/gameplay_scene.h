@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::content {
 

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "content/level_file.h"
-#include "platform/math.h"
+#include "platform/scene/math.h"
 
 // The checked reading of content documents, shared by the content loaders.
 namespace stunt::content::json_reader {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/autopilot.h"
-#include "platform/math.h"
-#include "platform/motion_clip.h"
+#include "platform/media/motion_clip.h"
+#include "platform/scene/math.h"
+#include "platform/vehicle/autopilot.h"
 #include "track/ramp_directives.h"
 #include "track/stage.h"
 

@@ -5,9 +5,9 @@
 #include "audio/button_sound.h"
 #include "consent/consent_addresses.h"
 #include "consent/open_url.h"
-#include "platform/engine.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/ref.h"
 #include "presentation/total_cash.h"
 
 namespace stunt::content {

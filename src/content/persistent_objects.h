@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/audio_source.h"
-#include "platform/scene.h"
+#include "platform/media/audio_source.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::content {
 

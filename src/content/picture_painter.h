@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/material.h"
-#include "platform/math.h"
+#include "platform/media/material.h"
+#include "platform/scene/math.h"
 
 namespace stunt::content {
 

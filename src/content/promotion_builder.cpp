@@ -2,7 +2,7 @@
 
 #include "analytics/ga_events.h"
 #include "audio/button_sound.h"
-#include "platform/ref.h"
+#include "platform/scene/ref.h"
 #include "promo/cp_plugin.h"
 #include "promo/cp_plugin_initializer.h"
 #include "promo/update_manager.h"

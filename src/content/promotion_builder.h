@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/game_object.h"
-#include "platform/scene.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::content {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/renderer.h"
+#include "platform/media/material.h"
+#include "platform/media/renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
 
 namespace stunt::content {
 

@@ -5,7 +5,7 @@
 
 #include "content/picture_painter.h"
 #include "content/prop.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 namespace stunt::content {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "content/level_file.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
+#include "platform/media/material.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::content {
 

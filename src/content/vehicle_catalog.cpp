@@ -17,10 +17,10 @@
 #include "content/prop.h"
 #include "content/vehicle_looks.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/audio_source.h"
-#include "platform/collider.h"
-#include "platform/material.h"
-#include "platform/renderer.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/material.h"
+#include "platform/media/renderer.h"
+#include "platform/physics/collider.h"
 #include "presentation/glow_brake_light.h"
 
 namespace stunt::content {

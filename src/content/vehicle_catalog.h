@@ -7,12 +7,12 @@
 
 #include "content/vehicle_model.h"
 #include "menus/specification.h"
-#include "platform/chase_camera.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/scene.h"
-#include "platform/transform.h"
-#include "platform/vehicle_tuning.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/vehicle_tuning.h"
 
 namespace stunt::content {
 

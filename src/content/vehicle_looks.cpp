@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "content/prop.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 namespace stunt::content {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "content/vehicle_model.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/vehicle_tuning.h"
+#include "platform/media/material.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/vehicle/vehicle_tuning.h"
 
 namespace stunt::content {
 

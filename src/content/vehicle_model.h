@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
+#include "platform/scene/math.h"
 
 namespace stunt::content {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/material.h"
-#include "platform/math.h"
+#include "platform/media/material.h"
+#include "platform/scene/math.h"
 
 namespace stunt::content {
 

@@ -6,7 +6,7 @@
 #include "content/prop.h"
 #include "content/world_pictures.h"
 #include "core/data_storage.h"
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::content {
 namespace {

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "content/environment_assets.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/scene.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::content {
 

@@ -6,7 +6,7 @@
 
 #include "core/saturating_add.h"
 #include "core/social_identifiers.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

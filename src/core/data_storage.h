@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/milestone_report.h"
-#include "platform/component.h"
-#include "platform/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

@@ -1,6 +1,6 @@
 #include "core/social_identifiers.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

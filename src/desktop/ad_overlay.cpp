@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "desktop/widget_draw.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::desktop {
 

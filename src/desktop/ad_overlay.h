@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "backends/local_ad_network.h"
-#include "platform/math.h"
+#include "platform/scene/math.h"
 
 namespace stunt::platform {
 class Engine;

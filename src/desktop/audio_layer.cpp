@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 namespace {

@@ -8,8 +8,8 @@
 #include "desktop/clip_synth.h"
 #include "desktop/front_end_layer.h"
 #include "desktop/mixer.h"
-#include "platform/audio_source.h"
-#include "platform/ref.h"
+#include "platform/media/audio_source.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::desktop {
 

@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "desktop/mixer.h"
-#include "platform/audio_source.h"
-#include "platform/log.h"
+#include "platform/media/audio_source.h"
+#include "platform/services/log.h"
 
 namespace stunt::desktop {
 

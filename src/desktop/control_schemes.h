@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "desktop/widget_pointer.h"
-#include "platform/input.h"
-#include "platform/math.h"
-#include "platform/vehicle_controller.h"
+#include "platform/scene/input.h"
+#include "platform/scene/math.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace stunt::desktop {
 

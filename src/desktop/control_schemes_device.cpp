@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/math.h"
+#include "platform/scene/math.h"
 
 namespace stunt::desktop {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/scene/input.h"
 
 namespace stunt::desktop {
 

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace stunt::desktop {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/image_decoder.h"
+#include "platform/services/image_decoder.h"
 
 namespace stunt::desktop {
 

@@ -10,11 +10,11 @@
 #include "desktop/service_windows.h"
 #include "desktop/widget_draw.h"
 #include "desktop/widget_layer.h"
-#include "platform/chase_camera.h"
-#include "platform/engine.h"
-#include "platform/rigidbody.h"
-#include "platform/vehicle_controller.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "presentation/camera_control.h"
 
 namespace stunt::desktop {

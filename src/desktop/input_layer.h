@@ -8,7 +8,7 @@
 #include "desktop/control_schemes.h"
 #include "desktop/control_schemes_device.h"
 #include "desktop/front_end_layer.h"
-#include "platform/ref.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::platform {
 class Button;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "desktop/widget_draw.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::desktop {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::platform {
 class Engine;

@@ -2,10 +2,10 @@
 
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
-#include "platform/autopilot.h"
-#include "platform/daily_reward_calendar.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
+#include "platform/services/daily_reward_calendar.h"
+#include "platform/vehicle/autopilot.h"
 
 namespace stunt::desktop {
 namespace {

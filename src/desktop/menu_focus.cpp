@@ -6,7 +6,7 @@
 
 #include "desktop/widget_layer.h"
 #include "desktop/widget_pointer.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 namespace {

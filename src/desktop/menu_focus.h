@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::platform {
 class Engine;

@@ -10,8 +10,8 @@
 #include "desktop/widget_draw.h"
 #include "desktop/widget_pointer.h"
 #include "menus/level_selection.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::desktop {
 namespace {

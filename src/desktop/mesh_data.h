@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 namespace stunt::desktop {
 

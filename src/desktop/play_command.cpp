@@ -12,7 +12,7 @@
 #include "desktop/menu_autopilot.h"
 #include "desktop/play_session.h"
 #include "desktop/screenshot.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 namespace {

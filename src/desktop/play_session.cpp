@@ -10,7 +10,7 @@
 #include "desktop/input_layer.h"
 #include "desktop/menu_keys_layer.h"
 #include "desktop/widget_layer.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "desktop/shader_sources.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/media/camera.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 namespace {

@@ -12,7 +12,7 @@
 #include "desktop/shader.h"
 #include "desktop/shader_math.h"
 #include "desktop/texture_cache.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 
 namespace stunt::platform {
 class Camera;

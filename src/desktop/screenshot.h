@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/image_decoder.h"
+#include "platform/services/image_decoder.h"
 
 namespace stunt::desktop {
 

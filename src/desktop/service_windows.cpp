@@ -6,7 +6,7 @@
 
 #include "backends/sqlite_preference_store.h"
 #include "desktop/widget_draw.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 

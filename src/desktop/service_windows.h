@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "backends/local_social.h"
-#include "platform/daily_reward_calendar.h"
-#include "platform/math.h"
+#include "platform/scene/math.h"
+#include "platform/services/daily_reward_calendar.h"
 
 namespace stunt::platform {
 class Engine;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/math.h"
+#include "platform/scene/math.h"
 
 namespace stunt::desktop {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/material.h"
+#include "platform/media/material.h"
 
 namespace stunt::desktop {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "desktop/front_end_layer.h"
-#include "platform/math.h"
-#include "platform/vehicle_dashboard.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/math.h"
+#include "platform/vehicle/vehicle_dashboard.h"
 
 struct ImDrawList;
 struct ImFont;

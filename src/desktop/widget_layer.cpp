@@ -5,7 +5,7 @@
 #include "desktop/ad_overlay.h"
 #include "desktop/service_windows.h"
 #include "desktop/widget_draw.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 

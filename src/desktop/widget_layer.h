@@ -6,8 +6,8 @@
 #include "desktop/game_font.h"
 #include "desktop/texture_cache.h"
 #include "desktop/widget_pointer.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::desktop {
 

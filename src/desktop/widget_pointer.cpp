@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "desktop/widget_draw.h"
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::desktop {
 

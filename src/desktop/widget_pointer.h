@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "desktop/front_end_layer.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::desktop {
 

@@ -3,8 +3,8 @@
 #include "ads/plugins_initialization.h"
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
 #include "presentation/copy_active.h"
 
 namespace stunt::game {

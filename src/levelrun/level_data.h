@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/ref.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

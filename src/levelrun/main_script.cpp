@@ -14,10 +14,10 @@
 #include "levelrun/level_properties.h"
 #include "levelrun/time_system.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
-#include "platform/rigidbody.h"
-#include "platform/widgets.h"
+#include "platform/media/camera.h"
+#include "platform/media/widgets.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
 #include "presentation/cash_increment.h"
 
 namespace stunt::game {

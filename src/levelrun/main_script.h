@@ -7,14 +7,14 @@
 #include "levelrun/level_data.h"
 #include "levelrun/texture_data.h"
 #include "levelrun/ui_obj.h"
-#include "platform/chase_camera.h"
-#include "platform/component.h"
-#include "platform/event_list.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/media/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event_list.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
+#include "platform/vehicle/chase_camera.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
-#include "platform/engine.h"
-#include "platform/rigidbody.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

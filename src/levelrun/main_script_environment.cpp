@@ -2,7 +2,7 @@
 #include <string>
 
 #include "levelrun/main_script.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
-#include "platform/chase_camera.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/chase_camera.h"
 
 namespace stunt::game {
 

@@ -6,8 +6,8 @@
 #include "core/saturating_add.h"
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 namespace {

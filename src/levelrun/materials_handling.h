@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "levelrun/track_material_info.h"
-#include "platform/component.h"
+#include "platform/scene/component.h"
 
 namespace stunt::game {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/material.h"
+#include "platform/media/material.h"
 
 namespace stunt::game {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "levelrun/main_script.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 #include "presentation/show_time.h"
 
 namespace stunt::game {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "platform/game_object.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #include "levelrun/vehicle_controller.h"
 
 #include "core/data_storage.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "audio/vehicle_audio.h"
-#include "platform/vehicle_controller.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace stunt::game {
 

@@ -13,8 +13,8 @@
 #include "core/saturating_add.h"
 #include "core/social_identifiers.h"
 #include "menus/menu_widgets.h"
-#include "platform/animator.h"
-#include "platform/engine.h"
+#include "platform/media/animator.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 

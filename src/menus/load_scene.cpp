@@ -1,7 +1,7 @@
 #include "menus/load_scene.h"
 
 #include "menus/scene_order.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

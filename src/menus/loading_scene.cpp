@@ -1,6 +1,6 @@
 #include "menus/loading_scene.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -6,12 +6,12 @@
 #include "core/data_storage.h"
 #include "core/saturating_add.h"
 #include "menus/menu_widgets.h"
-#include "platform/ads.h"
-#include "platform/daily_reward_calendar.h"
-#include "platform/engine.h"
-#include "platform/game_random.h"
-#include "platform/notifications.h"
-#include "platform/vehicle_controller.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_random.h"
+#include "platform/services/ads.h"
+#include "platform/services/daily_reward_calendar.h"
+#include "platform/services/notifications.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace stunt::game {
 namespace {

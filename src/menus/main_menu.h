@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "menus/notification_data.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::platform {
 class Ads;

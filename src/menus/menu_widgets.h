@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::platform {
 class Engine;

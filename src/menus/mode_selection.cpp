@@ -6,7 +6,7 @@
 #include "core/data_storage.h"
 #include "core/saturating_add.h"
 #include "menus/menu_widgets.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -1,8 +1,8 @@
 #include "presentation/camera_control.h"
 
 #include "levelrun/main_script.h"
-#include "platform/engine.h"
-#include "platform/transform.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game::vantor {
 

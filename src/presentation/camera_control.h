@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
-#include "platform/camera_controller.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
+#include "platform/vehicle/camera_controller.h"
 
 namespace stunt::game::vantor {
 

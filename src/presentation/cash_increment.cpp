@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "core/saturating_add.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

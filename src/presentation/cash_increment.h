@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "platform/animation_curve.h"
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "platform/media/animation_curve.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event_list.h"
 
 namespace stunt::game {
 

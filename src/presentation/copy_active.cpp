@@ -1,6 +1,6 @@
 #include "presentation/copy_active.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

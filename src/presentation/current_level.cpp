@@ -3,7 +3,7 @@
 #include "core/data_storage.h"
 #include "core/saturating_add.h"
 #include "core/social_identifiers.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

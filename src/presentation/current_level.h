@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

@@ -1,6 +1,6 @@
 #include "presentation/glow_brake_light.h"
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

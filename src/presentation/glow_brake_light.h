@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/material.h"
-#include "platform/ref.h"
-#include "platform/vehicle_controller.h"
+#include "platform/media/material.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/vehicle/vehicle_controller.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #include "presentation/show_time.h"
 
-#include "platform/game_object.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 namespace {

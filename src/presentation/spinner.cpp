@@ -1,7 +1,7 @@
 #include "presentation/spinner.h"
 
-#include "platform/engine.h"
-#include "platform/transform.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/math.h"
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #include "presentation/test.h"
 
-#include "platform/ads.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

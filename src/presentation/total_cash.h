@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
 
 namespace stunt::game {
 

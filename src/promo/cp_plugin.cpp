@@ -4,10 +4,10 @@
 #include <limits>
 #include <string_view>
 
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/game_random.h"
-#include "platform/texture_file.h"
+#include "platform/media/texture_file.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_random.h"
+#include "platform/services/file_system.h"
 #include "promo/cp_plugin_initializer.h"
 #include "promo/promo_addresses.h"
 

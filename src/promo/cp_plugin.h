@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/material.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
-#include "platform/widgets.h"
+#include "platform/media/material.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 
 namespace stunt::game {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/web_request_awaiter.h"
-#include "platform/zip_extractor.h"
+#include "platform/scene/engine.h"
+#include "platform/services/file_system.h"
+#include "platform/services/web_request_awaiter.h"
+#include "platform/services/zip_extractor.h"
 #include "promo/promo_addresses.h"
 
 namespace stunt::game {

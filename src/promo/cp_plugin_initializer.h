@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 #include "promo/update_manager.h"
 
 namespace stunt::game {

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "platform/web_address.h"
+#include "platform/services/web_address.h"
 
 namespace stunt::game {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/settings.h"
+#include "platform/services/log.h"
+#include "platform/services/settings.h"
 
 namespace stunt::game {
 

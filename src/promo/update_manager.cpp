@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 namespace {

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game {
 namespace {

@@ -3,8 +3,8 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/collider.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
+#include "platform/physics/collider.h"
 
 namespace stunt::game {
 

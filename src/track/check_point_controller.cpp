@@ -1,8 +1,8 @@
 #include "track/check_point_controller.h"
 
 #include "levelrun/main_script.h"
-#include "platform/collider.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game {
 namespace {

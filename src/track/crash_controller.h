@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 
 namespace stunt::game {
 

@@ -3,8 +3,8 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -1,7 +1,7 @@
 #include "track/destroy_effect.h"
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/input.h"
 
 namespace stunt::game {
 

@@ -2,8 +2,8 @@
 
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
-#include "platform/collider.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game {
 

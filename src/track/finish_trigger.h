@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event_list.h"
 
 namespace stunt::game {
 

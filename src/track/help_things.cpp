@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/ref.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
 #include "track/stage.h"
 
 namespace stunt::game {

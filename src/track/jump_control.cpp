@@ -5,10 +5,10 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/chase_camera.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
+#include "platform/vehicle/chase_camera.h"
 
 namespace stunt::game {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "levelrun/main_script.h"
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game {
 namespace {

@@ -5,9 +5,9 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/collider.h"
-#include "platform/rigidbody.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/transform.h"
 #include "track/parking_ui.h"
 
 namespace stunt::game {

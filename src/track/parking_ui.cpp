@@ -4,7 +4,7 @@
 
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 
-#include "platform/math.h"
+#include "platform/scene/math.h"
 
 namespace stunt::game {
 

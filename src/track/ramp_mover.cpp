@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/collider.h"
-#include "platform/engine.h"
-#include "platform/game_random.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_random.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::game {
 namespace {

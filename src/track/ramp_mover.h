@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/audio_source.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/routine.h"
+#include "platform/media/audio_source.h"
+#include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/math.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/routine.h"
 #include "track/ramp_directives.h"
 
 namespace stunt::game {

@@ -1,8 +1,8 @@
 #include "track/rb_trigger.h"
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/rigidbody.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

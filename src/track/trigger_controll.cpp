@@ -1,7 +1,7 @@
 #include "track/trigger_controll.h"
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::game {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/component.h"
-#include "platform/event_list.h"
+#include "platform/scene/component.h"
+#include "platform/scene/event_list.h"
 
 namespace stunt::game {
 

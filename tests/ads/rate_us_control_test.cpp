@@ -5,7 +5,7 @@
 
 #include "ads/rate_us_control.h"
 #include "core/data_storage.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "support/level_complete_fixture.h"
 
 namespace stunt::game {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "analytics/analytics_initialization.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::game {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backends/sqlite_preference_store.h"
-#include "platform/log.h"
+#include "platform/services/log.h"
 #include "support/program_run.h"
 
 namespace stunt {

@@ -14,11 +14,11 @@
 #include "app/object_path.h"
 #include "core/data_storage.h"
 #include "levelrun/time_system.h"
-#include "platform/animator.h"
-#include "platform/audio_source.h"
-#include "platform/camera.h"
-#include "platform/renderer.h"
-#include "platform/widgets.h"
+#include "platform/media/animator.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/camera.h"
+#include "platform/media/renderer.h"
+#include "platform/media/widgets.h"
 #include "support/engine_fixture.h"
 
 namespace stunt {

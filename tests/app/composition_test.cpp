@@ -20,14 +20,14 @@
 #include "app/automation_media.h"
 #include "backends/sqlite_preference_store.h"
 #include "content/build_list.h"
-#include "platform/ads.h"
-#include "platform/daily_reward_calendar.h"
-#include "platform/engine.h"
-#include "platform/file_system.h"
-#include "platform/image_decoder.h"
-#include "platform/notifications.h"
-#include "platform/web_downloader.h"
-#include "platform/zip_extractor.h"
+#include "platform/scene/engine.h"
+#include "platform/services/ads.h"
+#include "platform/services/daily_reward_calendar.h"
+#include "platform/services/file_system.h"
+#include "platform/services/image_decoder.h"
+#include "platform/services/notifications.h"
+#include "platform/services/web_downloader.h"
+#include "platform/services/zip_extractor.h"
 #include "support/engine_fixture.h"
 #include "support/program_run.h"
 
@@ -72,7 +72,8 @@ void ForEachClass(const std::string& text, bool heads, Visit visit) {
 // declares a virtual destructor and pure virtual operations.
 std::set<std::string> ServiceInterfacesInSource() {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / "platform")) {
+    for (const auto& entry :
+         fs::recursive_directory_iterator(fs::path(STUNT_SOURCE_DIR) / "platform")) {
         if (entry.path().extension() != ".h") continue;
         ForEachClass(
             ReadText(entry.path()), false, [&](const std::string& name, const std::string& rest) {

@@ -12,7 +12,7 @@
 #include "audio/sound_slider.h"
 #include "audio/vehicle_audio.h"
 #include "core/data_storage.h"
-#include "platform/camera.h"
+#include "platform/media/camera.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::game {

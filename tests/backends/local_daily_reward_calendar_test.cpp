@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_preference_store.h"
+#include "platform/services/memory_preference_store.h"
 
 namespace stunt::backends {
 namespace {

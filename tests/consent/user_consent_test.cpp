@@ -8,7 +8,7 @@
 #include "ads/plugins_initialization.h"
 #include "consent/consent_addresses.h"
 #include "menus/scene_order.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "support/ads_double.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"

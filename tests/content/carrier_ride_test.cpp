@@ -10,8 +10,8 @@
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
-#include "platform/autopilot.h"
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
+#include "platform/vehicle/autopilot.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "content/build_list.h"
 #include "core/data_storage.h"
 #include "menus/scene_order.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "support/ads_double.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"

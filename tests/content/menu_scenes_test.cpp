@@ -23,9 +23,9 @@
 #include "menus/main_menu.h"
 #include "menus/mode_selection.h"
 #include "menus/scene_order.h"
-#include "platform/animator.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/animator.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
 

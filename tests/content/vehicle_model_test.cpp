@@ -6,7 +6,7 @@
 
 #include "content/content_paths.h"
 #include "content/vehicle_catalog.h"
-#include "platform/renderer.h"
+#include "platform/media/renderer.h"
 #include "presentation/glow_brake_light.h"
 #include "support/engine_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/social_identifiers.h"
-#include "platform/memory_preference_store.h"
+#include "platform/services/memory_preference_store.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::game {

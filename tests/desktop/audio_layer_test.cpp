@@ -15,7 +15,7 @@
 #include "levelrun/main_script.h"
 #include "levelrun/vehicle_controller.h"
 #include "menus/scene_order.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "support/ads_double.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/log.h"
+#include "platform/services/log.h"
 
 namespace stunt::desktop {
 namespace {

@@ -12,9 +12,9 @@
 #include "desktop/control_schemes.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"
-#include "platform/autopilot.h"
-#include "platform/engine.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/autopilot.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
 

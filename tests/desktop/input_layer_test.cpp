@@ -12,11 +12,11 @@
 #include "backends/local_ad_network.h"
 #include "desktop/control_schemes.h"
 #include "desktop/control_schemes_device.h"
-#include "platform/chase_camera.h"
-#include "platform/engine.h"
-#include "platform/rigidbody.h"
-#include "platform/vehicle_controller.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::desktop {

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "desktop/menu_focus.h"
-#include "platform/engine.h"
-#include "platform/game_object.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::desktop {

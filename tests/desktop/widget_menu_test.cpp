@@ -9,9 +9,9 @@
 #include "desktop/widget_layer.h"
 #include "desktop/widget_pointer.h"
 #include "menus/scene_order.h"
-#include "platform/engine.h"
-#include "platform/vehicle_controller.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/scene/engine.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "levelrun/main_script.h"
-#include "platform/chase_camera.h"
+#include "platform/vehicle/chase_camera.h"
 #include "support/gameplay_fixture.h"
 
 namespace stunt::game {

@@ -7,8 +7,8 @@
 #include "levelrun/level_properties.h"
 #include "levelrun/main_script.h"
 #include "levelrun/materials_handling.h"
-#include "platform/engine.h"
-#include "platform/math.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/math.h"
 #include "support/engine_fixture.h"
 #include "support/gameplay_fixture.h"
 

@@ -9,8 +9,8 @@
 #include "levelrun/level_properties.h"
 #include "levelrun/time_system.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/camera.h"
-#include "platform/engine.h"
+#include "platform/media/camera.h"
+#include "platform/scene/engine.h"
 #include "support/gameplay_fixture.h"
 
 namespace stunt::game {

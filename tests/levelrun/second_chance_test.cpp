@@ -7,7 +7,7 @@
 #include "levelrun/main_script.h"
 #include "levelrun/time_system.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/rigidbody.h"
+#include "platform/physics/rigidbody.h"
 #include "support/gameplay_fixture.h"
 
 namespace stunt::game {

@@ -12,7 +12,7 @@
 #include "ads/plugins_initialization.h"
 #include "core/data_storage.h"
 #include "core/social_identifiers.h"
-#include "platform/animator.h"
+#include "platform/media/animator.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
 

@@ -13,9 +13,9 @@
 
 #include "backends/local_daily_reward_calendar.h"
 #include "core/data_storage.h"
-#include "platform/daily_reward_window.h"
-#include "platform/notifications.h"
-#include "platform/vehicle_controller.h"
+#include "platform/services/daily_reward_window.h"
+#include "platform/services/notifications.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
 

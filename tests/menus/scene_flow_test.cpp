@@ -7,7 +7,7 @@
 #include "menus/load_scene.h"
 #include "menus/loading_scene.h"
 #include "menus/scene_order.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"
 

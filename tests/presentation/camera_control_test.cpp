@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/camera_controller.h"
-#include "platform/engine.h"
-#include "platform/transform.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/transform.h"
+#include "platform/vehicle/camera_controller.h"
 #include "support/gameplay_fixture.h"
 
 namespace stunt::game::vantor {

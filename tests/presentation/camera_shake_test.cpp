@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::game {

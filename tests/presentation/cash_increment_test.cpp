@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "presentation/cash_increment.h"
 #include "support/engine_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/data_storage.h"
 #include "core/social_identifiers.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "presentation/current_level.h"
 #include "support/engine_fixture.h"
 

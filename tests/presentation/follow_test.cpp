@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "core/data_storage.h"
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
 #include "support/engine_fixture.h"
 #include "support/gameplay_fixture.h"
 

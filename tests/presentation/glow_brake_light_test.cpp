@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/material.h"
-#include "platform/vehicle_controller.h"
+#include "platform/media/material.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "presentation/glow_brake_light.h"
 #include "support/engine_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/data_storage.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "presentation/show_time.h"
 #include "presentation/total_cash.h"
 #include "support/engine_fixture.h"

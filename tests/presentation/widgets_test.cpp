@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/ads.h"
-#include "platform/math.h"
-#include "platform/transform.h"
+#include "platform/scene/math.h"
+#include "platform/scene/transform.h"
+#include "platform/services/ads.h"
 #include "presentation/copy_active.h"
 #include "presentation/rotation.h"
 #include "presentation/rotation2.h"

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "backends/image_decoders.h"
-#include "platform/engine.h"
+#include "platform/scene/engine.h"
 
 namespace stunt::game::promo_testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/game_object.h"
+#include "platform/scene/game_object.h"
 
 namespace stunt::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads.h"
-#include "platform/event_list.h"
+#include "platform/scene/event_list.h"
+#include "platform/services/ads.h"
 
 namespace stunt::testing {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/scene.h"
+#include "platform/scene/scene.h"
 
 namespace stunt::testing {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
-#include "platform/recording_analytics.h"
-#include "platform/recording_social.h"
+#include "platform/scene/engine.h"
+#include "platform/services/recording_analytics.h"
+#include "platform/services/recording_social.h"
 
 namespace stunt::testing {
 

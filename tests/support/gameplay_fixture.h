@@ -4,7 +4,7 @@
 
 #include "levelrun/main_script.h"
 #include "levelrun/ui_obj.h"
-#include "platform/material.h"
+#include "platform/media/material.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
 

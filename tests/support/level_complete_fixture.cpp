@@ -6,7 +6,7 @@
 
 #include "ads/rewarded_video.h"
 #include "menus/scene_order.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
 #include "presentation/resume_time.h"
 
 namespace stunt::testing {

@@ -4,9 +4,9 @@
 
 #include "core/data_storage.h"
 #include "levelrun/vehicle_controller.h"
-#include "platform/collider.h"
-#include "platform/renderer.h"
-#include "platform/rigidbody.h"
+#include "platform/media/renderer.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "track_scene.h"
 
 namespace stunt::testing {

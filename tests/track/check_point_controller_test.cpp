@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_storage.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 #include "track/fail_controll.h"
 #include "track_scene.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_storage.h"
-#include "platform/transform.h"
+#include "platform/scene/transform.h"
 #include "support/engine_fixture.h"
 
 namespace stunt::testing {

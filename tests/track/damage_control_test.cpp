@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/data_storage.h"
-#include "platform/collider.h"
-#include "platform/rigidbody.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "track_scene.h"
 
 namespace stunt::testing {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/data_storage.h"
-#include "platform/arc_path_follower.h"
-#include "platform/chase_camera.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
+#include "platform/vehicle/arc_path_follower.h"
+#include "platform/vehicle/chase_camera.h"
 #include "track_scene.h"
 
 namespace stunt::testing {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/collider.h"
+#include "platform/media/animator.h"
+#include "platform/physics/collider.h"
 #include "track_scene.h"
 
 namespace stunt::testing {

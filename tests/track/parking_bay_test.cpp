@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/data_storage.h"
-#include "platform/collider.h"
-#include "platform/rigidbody.h"
-#include "platform/widgets.h"
+#include "platform/media/widgets.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "track/parking_controller.h"
 #include "track/parking_ui.h"
 #include "track_scene.h"

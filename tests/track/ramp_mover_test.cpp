@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "platform/audio_source.h"
-#include "platform/collider.h"
-#include "platform/game_random.h"
+#include "platform/media/audio_source.h"
+#include "platform/physics/collider.h"
+#include "platform/scene/game_random.h"
 #include "track_scene.h"
 
 namespace stunt::testing {

@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "levelrun/vehicle_controller.h"
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/rigidbody.h"
-#include "platform/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/transform.h"
 #include "support/gameplay_fixture.h"
 
 namespace stunt::testing {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/input.h"
 #include "track/apply_force.h"
 #include "track/destroy_effect.h"
 #include "track/rb_trigger.h"
