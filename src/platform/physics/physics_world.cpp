@@ -44,23 +44,7 @@ void PhysicsWorld::Step(float dt) {
     m.WriteBack();
     m.CollectContacts();
     m.BuildEvents();
-    // Hooks may start queries or register colliders: dispatch from copies of this step's lists.
-    std::vector<Event> events;
-    events.swap(m.events);
-    std::vector<Touch> touches;
-    touches.swap(m.touches);
-    m.dispatching = true;
-    m.Dispatch(events, touches);
-    while (!m.late_exits.empty()) {
-        std::vector<Event> exits;
-        exits.swap(m.late_exits);
-        m.Dispatch(exits, {});
-    }
-    m.dispatching = false;
-    events.clear();
-    touches.clear();
-    if (m.events.empty()) m.events.swap(events);
-    if (m.touches.empty()) m.touches.swap(touches);
+    m.DispatchStepEvents();
 }
 
 Vec3 PhysicsWorld::gravity() const {
@@ -98,19 +82,6 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
     return ((impl_->layer_matrix[static_cast<std::size_t>(LayerIndex(a))] >> LayerIndex(b)) & 1u) ==
            0;
-}
-
-std::vector<Collider*> PhysicsWorld::TriggerOverlaps(const Collider& collider) const {
-    std::vector<Collider*> found;
-    const std::uint64_t id = collider.physicsId();
-    if (id == 0) return found;
-    for (const Pair& p : impl_->overlaps) {
-        if (p.a == id) found.push_back(p.cb);
-        if (p.b == id) found.push_back(p.ca);
-    }
-    std::sort(found.begin(), found.end(),
-              [](const Collider* x, const Collider* y) { return x->physicsId() < y->physicsId(); });
-    return found;
 }
 
 std::size_t PhysicsWorld::colliderCount() const {

@@ -43,20 +43,10 @@ void PhysicsWorld::Unregister(Collider& c) {
         m.RemoveFixed(*e);
     }
     // Its overlaps end now; deliver their exits after it has left.
-    std::vector<Event> exits;
-    const std::uint64_t id = c.physicsId();
-    std::erase_if(m.overlaps, [&](const Pair& p) {
-        if (p.a != id && p.b != id) return false;
-        exits.push_back({EventKind::Exit, p.a, p.b, Ref<Collider>(p.ca), Ref<Collider>(p.cb), 0});
-        return true;
-    });
+    std::vector<Event> exits = m.TakeOverlapsOf(c.physicsId());
     c.physics_id_ = 0;
     c.entry_ = nullptr;
-    if (m.dispatching) {
-        m.late_exits.insert(m.late_exits.end(), exits.begin(), exits.end());
-    } else {
-        m.Dispatch(exits, {});
-    }
+    m.DispatchExits(std::move(exits));
 }
 
 void PhysicsWorld::AddBody(Rigidbody& rb) {

@@ -314,130 +314,25 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // ---- contacts and triggers (physics_world_contacts.cpp)
+
     // What a body met its contacts with: a dynamic one's velocity before the solver answered
     // them; a kinematic one's comes from its move and no contact changes it.
-    static Vec3 VelocityBeforeStep(const Entry& e, const btCollisionObject& object) {
-        if (e.dynamic()) return e.velocity_before;
-        return FromBt(object.getInterpolationLinearVelocity());
-    }
-
-    void CollectContacts() {
-        current.clear();
-        touches.clear();
-        const int count = dispatcher.getNumManifolds();
-        for (int i = 0; i < count; ++i) {
-            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-            const int points = m->getNumContacts();
-            if (points == 0) continue;
-            const Entry* e0 = EntryOf(m->getBody0());
-            const Entry* e1 = EntryOf(m->getBody1());
-            if (!e0 || !e1) continue;
-            const bool trigger =
-                e0->kind == Entry::Kind::Trigger || e1->kind == Entry::Kind::Trigger;
-            if (!trigger && !e0->dynamic() && !e1->dynamic()) continue;
-            for (int k = 0; k < points; ++k) {
-                const btManifoldPoint& pt = m->getContactPoint(k);
-                const float d = pt.getDistance();
-                if (d > (trigger ? 0.0f : kTouchDistance)) continue;
-                Collider* c0 = e0->ColliderAt(pt.m_index0);
-                Collider* c1 = e1->ColliderAt(pt.m_index1);
-                if (!c0 || !c1 || c0 == c1) continue;
-                Pair pair = MakePair(c0, c1);
-                if (trigger) {
-                    current.push_back(pair);
-                    continue;
-                }
-                const bool swapped = pair.ca != c0;
-                Vec3 normal = FromBt(pt.m_normalWorldOnB);  // from c1 towards c0
-                ContactPoint cp{
-                    FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
-                    swapped ? -normal : normal, d};
-                auto it = std::find_if(touches.begin(), touches.end(),
-                                       [&](const Touch& t) { return t.pair == pair; });
-                if (it == touches.end()) {
-                    const Vec3 v0 = VelocityBeforeStep(*e0, *m->getBody0());
-                    const Vec3 v1 = VelocityBeforeStep(*e1, *m->getBody1());
-                    touches.push_back({pair, swapped ? v1 : v0, swapped ? v0 : v1, {}});
-                    it = touches.end() - 1;
-                }
-                it->contacts.push_back(cp);
-            }
-        }
-        std::sort(current.begin(), current.end());
-        current.erase(std::unique(current.begin(), current.end()), current.end());
-        std::sort(touches.begin(), touches.end(),
-                  [](const Touch& x, const Touch& y) { return x.pair < y.pair; });
-    }
-
-    void BuildEvents() {
-        events.clear();
-        auto add = [&](EventKind kind, const Pair& p, std::size_t touch = 0) {
-            events.push_back({kind, p.a, p.b, Ref<Collider>(p.ca), Ref<Collider>(p.cb), touch});
-        };
-        std::size_t i = 0, j = 0;
-        std::vector<std::size_t> entered;
-        while (i < overlaps.size() || j < current.size()) {
-            if (j == current.size() || (i < overlaps.size() && overlaps[i] < current[j])) {
-                add(EventKind::Exit, overlaps[i++]);
-            } else if (i == overlaps.size() || current[j] < overlaps[i]) {
-                entered.push_back(j++);
-            } else {
-                ++i;
-                ++j;
-            }
-        }
-        for (std::size_t k : entered)
-            add(EventKind::Enter, current[k]);
-        for (const Pair& p : current)
-            add(EventKind::Stay, p);
-        for (std::size_t k = 0; k < touches.size(); ++k)
-            add(EventKind::Collision, touches[k].pair, k);
-        overlaps.swap(current);
-    }
-
-    void Dispatch(const std::vector<Event>& list, const std::vector<Touch>& touch_list) {
-        for (const Event& ev : list) {
-            // A hook earlier in this list may have switched one of the two off.
-            Collider* a = ev.ca.get();
-            Collider* b = ev.cb.get();
-            if (ev.kind != EventKind::Exit) {
-                if (!a || !b || a->physicsId() != ev.a || b->physicsId() != ev.b) continue;
-            } else if (!a || !b) {
-                continue;
-            }
-            Deliver(ev, *a, *b, touch_list, false);
-            if (ev.ca.get() && ev.cb.get()) Deliver(ev, *b, *a, touch_list, true);
-        }
-    }
-
+    static Vec3 VelocityBeforeStep(const Entry& e, const btCollisionObject& object);
+    // This step's trigger pairs into `current`, solid touches into `touches`, both sorted.
+    void CollectContacts();
+    // Exits, enters, stays and collisions of the step, from the last step's overlaps and this
+    // one's.
+    void BuildEvents();
+    // Runs the step's events, then the exits of colliders that left while they ran.
+    void DispatchStepEvents();
+    void Dispatch(const std::vector<Event>& list, const std::vector<Touch>& touch_list);
     static void Deliver(const Event& ev, Collider& self, Collider& other,
-                        const std::vector<Touch>& touch_list, bool second) {
-        switch (ev.kind) {
-            case EventKind::Exit:
-                ForEachReceiver(self, [&](Component& c) { c.OnTriggerExit(other); });
-                break;
-            case EventKind::Enter:
-                ForEachReceiver(self, [&](Component& c) { c.OnTriggerEnter(other); });
-                break;
-            case EventKind::Stay:
-                ForEachReceiver(self, [&](Component& c) { c.OnTriggerStay(other); });
-                break;
-            case EventKind::Collision: {
-                const Touch& t = touch_list[ev.touch];
-                Collision collision;
-                collision.other = &other;
-                collision.relativeVelocity =
-                    second ? t.velocity_a - t.velocity_b : t.velocity_b - t.velocity_a;
-                collision.contacts = t.contacts;
-                if (second) {
-                    for (ContactPoint& cp : collision.contacts)
-                        cp.normal = -cp.normal;
-                }
-                ForEachReceiver(self, [&](Component& c) { c.OnCollisionStay(collision); });
-                break;
-            }
-        }
-    }
+                        const std::vector<Touch>& touch_list, bool second);
+    // Ends the overlaps of the collider with this id; their exits are returned, not delivered.
+    std::vector<Event> TakeOverlapsOf(std::uint64_t id);
+    // Delivers exits of a collider that left: now, or after the step's list while that runs.
+    void DispatchExits(std::vector<Event> exits);
 };
 
 }  // namespace stunt::platform
