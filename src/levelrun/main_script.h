@@ -15,6 +15,7 @@
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
 #include "platform/vehicle/chase_camera.h"
+#include "presentation/player_vehicle.h"
 
 namespace stunt::game {
 
@@ -23,7 +24,7 @@ class VehicleController;
 // The controller of the gameplay scene: it holds the scene's references and the state of the
 // level being driven, sets the chosen level up, starts the run, and serves the track elements,
 // widgets and buttons, which reach it through Instance().
-class MainScript : public platform::Component {
+class MainScript : public platform::Component, public PlayerVehicleSource {
   public:
     using Object = platform::Ref<platform::GameObject>;
 
@@ -126,6 +127,7 @@ class MainScript : public platform::Component {
 
     // Respawns used in this run (read by tests and the HUD's debug views).
     int respawnsUsed() const { return reSpawnCount; }
+    platform::Ref<platform::GameObject> PlayerVehicle() const override { return Player; }
     // The vehicle controller of Player, if it has one.
     VehicleController* PlayerController() const;
 

@@ -1,13 +1,14 @@
 #include "presentation/camera_control.h"
 
-#include "levelrun/main_script.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
+#include "presentation/player_vehicle.h"
 
 namespace stunt::game::vantor {
 
 void CameraControl::Start() {
-    if (MainScript* main = MainScript::Instance()) player_view_angle = main->Player;
+    if (const PlayerVehicleSource* source = PlayerVehicleSource::Find())
+        player_view_angle = source->PlayerVehicle();
     SetCamera();
     StartRoutine(SwitchOn());
 }

@@ -4,15 +4,16 @@
 #include <cmath>
 
 #include "core/data_storage.h"
-#include "levelrun/main_script.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
+#include "presentation/player_vehicle.h"
 
 namespace stunt::game {
 
 void Follow::Start() {
     if (Target) return;
-    if (MainScript* main = MainScript::Instance()) Target = main->Player;
+    if (const PlayerVehicleSource* source = PlayerVehicleSource::Find())
+        Target = source->PlayerVehicle();
 }
 
 void Follow::Update() {
