@@ -5,8 +5,6 @@
 
 #include "analytics/analytics_event.h"
 #include "core/data_storage.h"
-#include "levelrun/level_complete_ui.h"
-#include "levelrun/main_script.h"
 #include "platform/scene/engine.h"
 
 namespace stunt::game {
@@ -36,12 +34,7 @@ void RateUsControl::OnStarsClick(int count) {
 }
 
 void RateUsControl::RateUs() {
-    if (MainScript* main = MainScript::Instance()) {
-        if (c > kStorePageAbove) main->RateUsButton();
-        if (DataStorage::level_complete) main->levelCompleteScreen(0);
-    } else {
-        engine().log().Error("No level run controller; the rating opens no page");
-    }
+    Rated.Invoke(c > kStorePageAbove);
     Show(RateusB, false);
     Switch();
     Invoke(&RateUsControl::TurnOff, kCloseDelay);
@@ -56,14 +49,7 @@ void RateUsControl::Switch() {
 
 void RateUsControl::TurnOff() {
     gameObject().SetActive(false);
-    // The shown screen first; a hidden one still carries the pressed button.
-    auto* screen = engine().FindObjectOfType<LevelCompleteUI>();
-    if (!screen) screen = engine().FindObjectOfType<LevelCompleteUI>(true);
-    if (screen) {
-        screen->OfferClose();
-    } else {
-        engine().log().Error("No level-complete screen to hand back to");
-    }
+    Closed.Invoke();
 }
 
 }  // namespace stunt::game

@@ -237,6 +237,7 @@ Screens BuildCanvas(platform::Scene& scene) {
         d.RateusB = confirm;
         d.ThankYouNote = thanks;
     });
+    game::ConnectRateUsDialog(dialog);
     platform::Ref<game::RateUsControl> dialog_ref(dialog);
     for (int i = 1; i <= kRateStars; ++i) {
         star_buttons[static_cast<std::size_t>(i - 1)]->onClick.AddListener([dialog_ref, i] {

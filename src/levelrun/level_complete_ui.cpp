@@ -1,6 +1,7 @@
 #include "levelrun/level_complete_ui.h"
 
 #include "ads/plugins_initialization.h"
+#include "ads/rate_us_control.h"
 #include "core/data_storage.h"
 #include "levelrun/main_script.h"
 #include "platform/scene/engine.h"
@@ -94,6 +95,32 @@ void LevelCompleteUI::OfferClose() {
 platform::Routine LevelCompleteUI::WaitAndActive(float seconds, Object object, bool show) {
     co_await platform::WaitForSeconds{seconds};
     Show(object, show);
+}
+
+void ConnectRateUsDialog(RateUsControl& dialog) {
+    // The listeners look the controller and the screen up when raised, as the scene may change.
+    platform::Ref<RateUsControl> self(&dialog);
+    dialog.Rated.AddListener([self](bool store_page) {
+        MainScript* main = MainScript::Instance();
+        if (!main) {
+            if (self)
+                self->engine().log().Error("No level run controller; the rating opens no page");
+            return;
+        }
+        if (store_page) main->RateUsButton();
+        if (DataStorage::level_complete) main->levelCompleteScreen(0);
+    });
+    dialog.Closed.AddListener([self] {
+        if (!self) return;
+        // The shown screen first; a hidden one still carries the pressed button.
+        auto* screen = self->engine().FindObjectOfType<LevelCompleteUI>();
+        if (!screen) screen = self->engine().FindObjectOfType<LevelCompleteUI>(true);
+        if (screen) {
+            screen->OfferClose();
+        } else {
+            self->engine().log().Error("No level-complete screen to hand back to");
+        }
+    });
 }
 
 }  // namespace stunt::game

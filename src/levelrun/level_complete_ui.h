@@ -9,6 +9,8 @@
 
 namespace stunt::game {
 
+class RateUsControl;
+
 // The ordinary level-complete screen: the result panel, then the doubled-reward offer when a
 // rewarded video is ready, then the button row. A pressed button may first ask for a rating;
 // then it leaves the level through the controller's navigation.
@@ -38,5 +40,9 @@ class LevelCompleteUI : public platform::Component {
   private:
     std::string PressedButton;
 };
+
+// Hands the rating dialog's events to the level run: a rating may open the store page and
+// shows the result screen again; the closed dialog hands back to the level-complete screen.
+void ConnectRateUsDialog(RateUsControl& dialog);
 
 }  // namespace stunt::game

@@ -81,6 +81,7 @@ LevelCompleteFixture::LevelCompleteFixture(GameplayFixture::Options options) : g
         dialog.RateusB = confirm;
         dialog.ThankYouNote = thanks;
     });
+    game::ConnectRateUsDialog(*rate_us_);
     for (int i = 1; i <= kStars; ++i) {
         stars.transform()
             .Find("Star " + std::to_string(i))
