@@ -204,8 +204,9 @@ Heaviest FindHeaviestLevel() {
 }
 
 // Building the gameplay scene from the content directory, as the engine's scene load does: the
-// controller, its screens, vehicles, environments and all 30 levels. The first frame after it
-// (the Start hooks, which set the chosen level up) is counted apart.
+// controller, its screens, vehicles, environments, the 30 levels' places and the chosen level's
+// track. The first frame after it (the Start hooks, which set the chosen level up) is counted
+// apart.
 void BM_GameplaySceneLoad(benchmark::State& state) {
     double first_frame = 0;
     for (auto _ : state) {

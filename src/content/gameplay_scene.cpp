@@ -385,6 +385,16 @@ class LevelBuilder {
     std::vector<Built> built_;
 };
 
+// Only the level about to be played gets its track; the others keep their place in the list
+// (start, name, time and reward) and stay empty, as a scene load rebuilds them all anyway. A
+// level choice outside the list plays a mode's first level instead, so those two are built then.
+bool TrackNeeded(int index) {
+    constexpr int kFirstStuntLevel = 10;
+    const int chosen = game::DataStorage::current_level;
+    if (chosen >= 0 && chosen < LevelFileLoader::kLevelCount) return index == chosen;
+    return index == 0 || index == kFirstStuntLevel;
+}
+
 platform::MaterialPtr TrackMaterialFor(int i) {
     return std::make_shared<platform::Material>(
         std::string(kTrackMaterialNames[static_cast<std::size_t>(i)]) + "Material", "Standard");
@@ -432,7 +442,9 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
 
     // ---- vehicles ----
     std::vector<Object> vehicles;
-    VehicleCatalog catalog = VehicleCatalogLoader::Load(content_dir / "vehicles.json");
+    const std::shared_ptr<const VehicleCatalog> cached_catalog =
+        VehicleCatalogLoader::LoadCached(content_dir / "vehicles.json");
+    const VehicleCatalog& catalog = *cached_catalog;
     if (!catalog.ok()) engine.log().Error(catalog.error);
     for (const std::string& error : catalog.modelErrors)
         engine.log().Error(error);
@@ -449,13 +461,14 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     std::vector<game::LevelData> levels;
     std::vector<platform::Waypoint> bot_route;
     for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {
-        LevelFile file = LevelFileLoader::Load(content_dir, i);
+        const std::shared_ptr<const LevelFile> cached = LevelFileLoader::LoadCached(content_dir, i);
+        const LevelFile& file = *cached;
         GameObject& obj = scene.CreateObject(kLevelObjectPrefix + std::to_string(i));
         GameObject& start = obj.CreateChild("StartingPosition");
         game::LevelData data{"Level " + std::to_string(i), 90, start, 0, obj};
         if (file.ok()) {
             Place(start, file.level.start);
-            builder.Build(obj, file.level);
+            if (TrackNeeded(i)) builder.Build(obj, file.level);
             data.Name = file.level.name;
             data.Time = file.level.time;
             data.RewardCash = file.level.reward;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "content/content_cache.h"
 #include "content/json_reader.h"
 
 namespace stunt::content {
@@ -290,6 +291,18 @@ LevelFile LevelFileLoader::Load(const std::filesystem::path& content_dir, int in
     return Parse(*text, name, index, dir);
 }
 
+std::shared_ptr<const LevelFile> LevelFileLoader::LoadCached(
+    const std::filesystem::path& content_dir, int index) {
+    static ContentCache<LevelFile> cache;
+    return cache.Get((content_dir / "levels" / FileName(index)).string(),
+                     [&](std::vector<std::filesystem::path>& read) {
+                         LevelFile file = Load(content_dir, index);
+                         read.push_back(content_dir / "levels" / FileName(index));
+                         if (!file.baseFile.empty()) read.push_back(file.baseFile);
+                         return file;
+                     });
+}
+
 LevelFile LevelFileLoader::Parse(std::string_view text, std::string_view file, int index,
                                  const std::filesystem::path& levels_dir) {
     LevelFile out;
@@ -312,7 +325,8 @@ LevelFile LevelFileLoader::Parse(std::string_view text, std::string_view file, i
             return out;
         }
         std::string error;
-        auto base_text = ReadContentFile(levels_dir / base_name, kMaxFileBytes, error);
+        out.baseFile = levels_dir / base_name;
+        auto base_text = ReadContentFile(out.baseFile, kMaxFileBytes, error);
         json base_doc =
             base_text ? json::parse(*base_text, nullptr, false) : json(json::value_t::discarded);
         if (!base_text || base_doc.is_discarded() || !base_doc.is_object() ||

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,7 @@ struct Level {
 struct LevelFile {
     Level level;
     std::vector<std::string> errors;
+    std::filesystem::path baseFile;  // the shared base file it names, if any
     bool ok() const { return errors.empty(); }
 };
 
@@ -130,6 +132,9 @@ class LevelFileLoader {
     static std::string FileName(int index);
     // levels/level_<index>.json under the content directory.
     static LevelFile Load(const std::filesystem::path& content_dir, int index);
+    // The same, parsed once and kept until the file (or its base) changes.
+    static std::shared_ptr<const LevelFile> LoadCached(const std::filesystem::path& content_dir,
+                                                       int index);
     // `file` names the source in messages; a "base" file is looked up in `levels_dir` (none
     // allowed when it is empty).
     static LevelFile Parse(std::string_view text, std::string_view file, int index,

@@ -17,7 +17,9 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
     GameObject& canvas = root.canvas;
     GameObject& camera = root.camera;
 
-    const VehicleCatalog catalog = VehicleCatalogLoader::Load(content_dir / "vehicles.json");
+    const std::shared_ptr<const VehicleCatalog> cached =
+        VehicleCatalogLoader::LoadCached(content_dir / "vehicles.json");
+    const VehicleCatalog& catalog = *cached;
     if (!catalog.ok())
         scene.engine().log().Error("Vehicle selection without vehicles: " + catalog.error);
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "content/content_cache.h"
 #include "content/content_paths.h"
 #include "content/picture_painter.h"
 #include "content/prop.h"
@@ -319,6 +320,22 @@ VehicleCatalog VehicleCatalogLoader::Load(const std::filesystem::path& file) {
         e.looks = std::move(parts.model);
     }
     return catalog;
+}
+
+std::shared_ptr<const VehicleCatalog> VehicleCatalogLoader::LoadCached(
+    const std::filesystem::path& file) {
+    static ContentCache<VehicleCatalog> cache;
+    return cache.Get(file.string(), [&](std::vector<std::filesystem::path>& read) {
+        VehicleCatalog catalog = Load(file);
+        read.push_back(file);
+        for (const VehicleEntry& e : catalog.vehicles) {
+            if (VehicleModelLoader::ValidName(e.model)) {
+                read.push_back(file.parent_path() / VehicleModelLoader::kFolder /
+                               (e.model + VehicleModelLoader::kExtension));
+            }
+        }
+        return catalog;
+    });
 }
 
 VehicleCatalog VehicleCatalogLoader::Parse(std::string_view text, std::string_view file) {

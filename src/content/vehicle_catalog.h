@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,8 @@ class VehicleCatalogLoader {
     // content/vehicles.json of the content directory.
     static VehicleCatalog LoadDefault();
     static VehicleCatalog Load(const std::filesystem::path& file);
+    // The same, read once and kept until the file or one of its parts files changes.
+    static std::shared_ptr<const VehicleCatalog> LoadCached(const std::filesystem::path& file);
     // `file` names the source in messages.
     static VehicleCatalog Parse(std::string_view text, std::string_view file);
 };

@@ -20,6 +20,9 @@
 #include "app/automation_media.h"
 #include "backends/sqlite_preference_store.h"
 #include "content/build_list.h"
+#include "content/level_file.h"
+#include "core/data_storage.h"
+#include "menus/scene_order.h"
 #include "platform/scene/engine.h"
 #include "platform/services/ads.h"
 #include "platform/services/daily_reward_calendar.h"
@@ -206,9 +209,15 @@ TEST(Composition, EveryComponentTypeOfTheGameIsPlacedBySomeScene) {
     engine.SetBuildList(content::GameBuildList());
     std::set<std::string> placed;
     for (int index = 0; index < static_cast<int>(engine.buildList().size()); ++index) {
-        engine.LoadSceneImmediately(index);
-        for (platform::Component* c : engine.FindObjectsOfType<platform::Component>(true))
-            placed.insert(media::TypeName(*c));
+        // The gameplay scene builds the chosen level's track only: each level in turn.
+        const bool gameplay = index == game::SceneOrder::kGamePlay;
+        for (int level = 0; level < (gameplay ? content::LevelFileLoader::kLevelCount : 1);
+             ++level) {
+            if (gameplay) game::DataStorage::current_level = level;
+            engine.LoadSceneImmediately(index);
+            for (platform::Component* c : engine.FindObjectsOfType<platform::Component>(true))
+                placed.insert(media::TypeName(*c));
+        }
     }
     // A base counts as placed through the kinds built on it.
     for (const std::string& name : std::set<std::string>(placed)) {

@@ -300,7 +300,6 @@ TEST(GameplayScene, EachEnvironmentShowsItsOwnSkyAndScenery) {
 // and blast board of every level is dressed in its own look, so none is an invisible volume or a
 // plain track piece.
 TEST(GameplayScene, EveryTrackElementOfEveryLevelHasItsLook) {
-    Gameplay g(10);  // the scene holds every level, shown or not
     const std::vector<std::pair<std::string, std::string>> looks = {
         {"FinishTrigger", "Banner"},
         {"CheckPoint ", "Marker/Curtain"},
@@ -312,16 +311,21 @@ TEST(GameplayScene, EveryTrackElementOfEveryLevelHasItsLook) {
         {"Obstacle ", "Band"},
         {"Board ", "Band"}};
     std::map<std::string, int> seen;
-    for (const platform::Collider* c : g.f.engine().FindObjectsOfType<platform::Collider>(true)) {
-        const platform::GameObject& o = c->gameObject();
-        for (const auto& [prefix, part] : looks) {
-            if (o.name().rfind(prefix, 0) != 0) continue;
-            SCOPED_TRACE(o.name());
-            ++seen[prefix];
-            const platform::Transform* t =
-                part == "Sign" ? o.transform().Find("SignPost/Sign") : o.transform().Find(part);
-            ASSERT_NE(t, nullptr) << part;
-            EXPECT_NE(t->gameObject().GetComponent<platform::Renderer>(), nullptr);
+    // The scene builds the chosen level's track only.
+    for (int level = 0; level < LevelFileLoader::kLevelCount; ++level) {
+        Gameplay g(level);
+        for (const platform::Collider* c :
+             g.f.engine().FindObjectsOfType<platform::Collider>(true)) {
+            const platform::GameObject& o = c->gameObject();
+            for (const auto& [prefix, part] : looks) {
+                if (o.name().rfind(prefix, 0) != 0) continue;
+                SCOPED_TRACE(o.name());
+                ++seen[prefix];
+                const platform::Transform* t =
+                    part == "Sign" ? o.transform().Find("SignPost/Sign") : o.transform().Find(part);
+                ASSERT_NE(t, nullptr) << part;
+                EXPECT_NE(t->gameObject().GetComponent<platform::Renderer>(), nullptr);
+            }
         }
     }
     for (const auto& [prefix, part] : looks)
