@@ -87,12 +87,12 @@ long Automation::FramesFor(double seconds) const {
     return static_cast<long>(std::ceil(seconds * fps_ - 1e-6));
 }
 
-Automation::Reply Automation::Step(long frames, const std::function<bool()>& done) {
+long Automation::RunFrames(long frames, const std::function<bool()>& done, bool* reached) {
     long ran = 0;
-    bool reached = false;
+    if (reached) *reached = false;
     while (true) {
         if (done && done()) {
-            reached = true;
+            if (reached) *reached = true;
             break;
         }
         if (ran >= frames || engine_.quitRequested()) break;
@@ -103,6 +103,12 @@ Automation::Reply Automation::Step(long frames, const std::function<bool()>& don
         }
         ++ran;
     }
+    return ran;
+}
+
+Automation::Reply Automation::Step(long frames, const std::function<bool()>& done) {
+    bool reached = false;
+    const long ran = RunFrames(frames, done, &reached);
     Reply reply = Ok();
     reply["frames"] = ran;
     reply["frame"] = engine_.time().frameCount();

@@ -55,6 +55,13 @@ class Automation {
     float frameSeconds() const { return 1.0f / static_cast<float>(fps_); }
     // Whole frames that cover `seconds` at the current rate.
     long FramesFor(double seconds) const;
+    // Runs up to `frames` frames as "frames N" does, stopping early once `done` holds (checked
+    // before each; `reached` says whether it did) or the game quits; the frames run. For a caller
+    // in this process (the bot), without an answer to build.
+    long RunFrames(long frames, const std::function<bool()>& done = {}, bool* reached = nullptr);
+    // Sets the vehicle's inputs as "drive THROTTLE STEER BRAKE HANDBRAKE" does, refusing the same
+    // values; false when refused or there is no vehicle.
+    bool SetDrive(double throttle, double steer, double brake, double handbrake);
 
   private:
     using Handler = Reply (Automation::*)(const CommandArgs&);
@@ -100,6 +107,8 @@ class Automation {
     Reply Quit(const CommandArgs& args);
 
     platform::VehicleController* FindVehicle();
+    static void ApplyDrive(platform::VehicleController& car, double throttle, double steer,
+                           double brake, double handbrake);
 
     platform::Engine& engine_;
     std::function<void(float)> run_frame_;

@@ -1,5 +1,6 @@
 // The automation commands that drive the player's vehicle, and what its volumes touch.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -71,13 +72,31 @@ Automation::Reply Automation::Drive(const CommandArgs& args) {
     if (!throttle || !steer || !brake || !handbrake)
         return Fail("drive: THROTTLE, BRAKE, HANDBRAKE from 0 to 1 and STEER from -1 to 1");
     if (!car) return Fail("drive: no vehicle");
-    StopAutopilot(*car);
-    car->externalInput = true;
-    car->throttleInput = static_cast<float>(*throttle);
-    car->steerInput = static_cast<float>(*steer);
-    car->brakeInput = static_cast<float>(*brake);
-    car->handbrakeInput = static_cast<float>(*handbrake);
+    ApplyDrive(*car, *throttle, *steer, *brake, *handbrake);
     return VehicleState(*car);
+}
+
+bool Automation::SetDrive(double throttle, double steer, double brake, double handbrake) {
+    auto within = [](double value, double low, double high) {
+        return std::isfinite(value) && value >= low && value <= high;
+    };
+    if (!within(throttle, 0, 1) || !within(steer, -1, 1) || !within(brake, 0, 1) ||
+        !within(handbrake, 0, 1))
+        return false;
+    platform::VehicleController* car = FindVehicle();
+    if (!car) return false;
+    ApplyDrive(*car, throttle, steer, brake, handbrake);
+    return true;
+}
+
+void Automation::ApplyDrive(platform::VehicleController& car, double throttle, double steer,
+                            double brake, double handbrake) {
+    StopAutopilot(car);
+    car.externalInput = true;
+    car.throttleInput = static_cast<float>(throttle);
+    car.steerInput = static_cast<float>(steer);
+    car.brakeInput = static_cast<float>(brake);
+    car.handbrakeInput = static_cast<float>(handbrake);
 }
 
 Automation::Reply Automation::AutopilotSwitch(const CommandArgs& args) {

@@ -1,9 +1,7 @@
 #include "app/bot_driver.h"
 
 #include <bit>
-#include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 
 #include "app/bot_script.h"
@@ -40,22 +38,6 @@ bool Same(const Inputs& a, const Inputs& b) {
     auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
     return bits(a.throttle) == bits(b.throttle) && bits(a.steer) == bits(b.steer) &&
            bits(a.brake) == bits(b.brake) && bits(a.handbrake) == bits(b.handbrake);
-}
-
-// The shortest decimal from which `drive` (which reads a double and narrows it) gets the same
-// float back; the double's own shortest form where the float's would round differently.
-std::string Word(float value) {
-    char text[40];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    *end = '\0';
-    if (static_cast<float>(std::strtod(text, nullptr)) == value) return std::string(text, end);
-    end = std::to_chars(text, text + sizeof text, static_cast<double>(value)).ptr;
-    return std::string(text, end);
-}
-
-std::string DriveLine(const Inputs& in) {
-    return "drive " + Word(in.throttle) + " " + Word(in.steer) + " " + Word(in.brake) + " " +
-           Word(in.handbrake);
 }
 
 bool Active(const platform::Ref<platform::GameObject>& object) {
@@ -123,7 +105,8 @@ LevelOutcome LevelDriver::Run() {
         const Inputs before = Read(*car);
         pilot->FixedUpdate();
         const Inputs now = Read(*car);
-        if (first || !Same(before, now)) script_.Do(DriveLine(now));
+        if (first || !Same(before, now))
+            script_.Drive(now.throttle, now.steer, now.brake, now.handbrake);
         first = false;
         if (frame > script_.FramesFor(TimeSystem::TotalTime + kOverrunSeconds))
             return finish("stuck");

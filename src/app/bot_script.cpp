@@ -1,9 +1,24 @@
 #include "app/bot_script.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <ostream>
-#include <stdexcept>
 
 namespace stunt::app {
+namespace {
+
+// The shortest decimal from which `drive` (which reads a double and narrows it) gets the same
+// float back; the double's own shortest form where the float's would round differently.
+std::string Word(float value) {
+    char text[40];
+    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    *end = '\0';
+    if (static_cast<float>(std::strtod(text, nullptr)) == value) return std::string(text, end);
+    end = std::to_chars(text, text + sizeof text, static_cast<double>(value)).ptr;
+    return std::string(text, end);
+}
+
+}  // namespace
 
 BotScript::BotScript(platform::Engine& engine, std::ostream* record)
     : automation_(engine), record_(record) {}
@@ -34,9 +49,17 @@ nlohmann::json BotScript::Check(std::string_view command) {
 
 void BotScript::Frames(long count) {
     if (count <= 0) return;
-    const nlohmann::json answer = automation_.Answer("frames " + std::to_string(count));
-    if (!Succeeded(answer)) throw std::runtime_error("frames: " + Automation::Line(answer));
+    automation_.RunFrames(count);
     pending_frames_ += count;
+}
+
+bool BotScript::Drive(float throttle, float steer, float brake, float handbrake) {
+    FlushFrames();
+    if (record_) {
+        Write("drive " + Word(throttle) + " " + Word(steer) + " " + Word(brake) + " " +
+              Word(handbrake));
+    }
+    return automation_.SetDrive(throttle, steer, brake, handbrake);
 }
 
 void BotScript::Note(std::string_view text) {

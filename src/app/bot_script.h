@@ -33,6 +33,9 @@ class BotScript {
     // Runs a query and records it with its answer, for a replay to compare.
     nlohmann::json Check(std::string_view command);
     void Frames(long count);
+    // Runs and records `drive` with these inputs, as Do would, without building its answer or
+    // (unrecorded) its line; false when the automation refused it.
+    bool Drive(float throttle, float steer, float brake, float handbrake);
     // Whole frames that cover `seconds` at the automation's frame rate.
     long FramesFor(double seconds) const { return automation_.FramesFor(seconds); }
     void Note(std::string_view text);  // a comment line in the record

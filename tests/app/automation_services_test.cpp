@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 
 #include "app/automation.h"
@@ -78,6 +79,33 @@ TEST_F(AutomationVehicle, DriveTeleportAndAutopilotActOnTheVehicle) {
     Answer(automation, "drive 1 0 0 0");
     EXPECT_EQ(Answer(automation, "drive off")["externalInput"], false);
     EXPECT_FLOAT_EQ(car->throttleInput, 0.0f);
+}
+
+// The bot's direct calls do what the commands do: the same inputs taken, the same refused.
+TEST_F(AutomationVehicle, SetDriveTakesAndRefusesWhatTheDriveCommandDoes) {
+    struct Case {
+        double throttle, steer, brake, handbrake;
+        bool taken;
+    };
+    const Case cases[] = {{1, -0.5, 0, 0, true}, {0, 1, 1, 1, true},      {0.25, -1, 0.5, 0, true},
+                          {1.5, 0, 0, 0, false}, {0, -1.25, 0, 0, false}, {0, 0, -0.1, 0, false},
+                          {0, 0, 0, 2, false},   {NAN, 0, 0, 0, false}};
+    for (const Case& c : cases) {
+        const std::string line =
+            fmt::format("drive {} {} {} {}", c.throttle, c.steer, c.brake, c.handbrake);
+        SCOPED_TRACE(line);
+        Answer(automation, "drive 0.5 0.5 0.5 0.5");
+        EXPECT_EQ(automation.SetDrive(c.throttle, c.steer, c.brake, c.handbrake), c.taken);
+        const float by_call[] = {car->throttleInput, car->steerInput, car->brakeInput,
+                                 car->handbrakeInput};
+        Answer(automation, "drive 0.5 0.5 0.5 0.5");
+        EXPECT_EQ(Answer(automation, line)["ok"], c.taken);
+        const float by_command[] = {car->throttleInput, car->steerInput, car->brakeInput,
+                                    car->handbrakeInput};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(by_call[i], by_command[i]) << i;
+    }
+    EXPECT_EQ(automation.RunFrames(7), 7);
 }
 
 // Every date of the years 1 to 9999 is a date the device can be set to, and the daily reward and
