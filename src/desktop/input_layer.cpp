@@ -182,14 +182,14 @@ bool InputLayer::VehicleDriven(platform::Engine& engine) {
     if (engine.time().timeScale() <= 0 || ServiceWindows::Open(engine)) return false;
     if (auto* network = AdOverlay::NetworkOf(engine); network && network->fullScreenAd())
         return false;
-    for (auto* vehicle : engine.FindObjectsOfType<platform::VehicleController>()) {
+    bool driven = false;
+    engine.ForEachListed<platform::VehicleController>([&](platform::VehicleController& vehicle) {
         // A frozen vehicle (a second-chance offer is open over it) cannot be driven.
-        const platform::Rigidbody* body = vehicle->rigid();
-        if (vehicle->isActiveAndEnabled() && !vehicle->externalInput && vehicle->engineRunning &&
-            !(body && body->isKinematic()))
-            return true;
-    }
-    return false;
+        const platform::Rigidbody* body = vehicle.rigid();
+        driven = driven || (vehicle.isActiveAndEnabled() && !vehicle.externalInput &&
+                            vehicle.engineRunning && !(body && body->isKinematic()));
+    });
+    return driven;
 }
 
 platform::Button* InputLayer::BackButton(platform::Engine& engine) {

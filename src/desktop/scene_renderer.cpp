@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <numbers>
 
 #include "desktop/shader_sources.h"
@@ -66,10 +65,6 @@ WorldLight LightOf(const platform::Material* sky) {
     return light;
 }
 
-bool SeeThrough(const platform::Material* material) {
-    return material && material->color().a < 0.999f;
-}
-
 }  // namespace
 
 struct SceneRenderer::Frame {
@@ -94,12 +89,17 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     at_.groundLight = surface_.Uniform("uGroundLight");
     at_.mainTex = surface_.Uniform("uMainTex");
     at_.model = surface_.Uniform("uModel");
+    at_.normals = surface_.Uniform("uNormals");
+    at_.size = surface_.Uniform("uSize");
     at_.sizedUv = surface_.Uniform("uSizedUv");
     at_.skyLight = surface_.Uniform("uSkyLight");
     at_.sunColor = surface_.Uniform("uSunColor");
     at_.toLight = surface_.Uniform("uToLight");
     at_.uvMetres = surface_.Uniform("uUvMetres");
     at_.viewProjection = surface_.Uniform("uViewProjection");
+    sky_at_ = {sky_.Uniform("uRight"),      sky_.Uniform("uUp"),      sky_.Uniform("uForward"),
+               sky_.Uniform("uTop"),        sky_.Uniform("uHorizon"), sky_.Uniform("uTurn"),
+               sky_.Uniform("uHasPicture"), sky_.Uniform("uPicture")};
 
     const platform::MeshShape shapes[] = {
         platform::MeshShape::Box,      platform::MeshShape::Sphere, platform::MeshShape::Capsule,
@@ -158,33 +158,23 @@ void SceneRenderer::DrawSky(platform::Engine& engine, const platform::Camera& ca
     const float tan_half =
         std::tan(std::clamp(camera.fieldOfView, 1.0f, 179.0f) * std::numbers::pi_v<float> / 360);
     sky_.Use();
-    SetVec3(sky_.Uniform("uRight"), eye.right() * (tan_half * aspect));
-    SetVec3(sky_.Uniform("uUp"), eye.up() * tan_half);
-    SetVec3(sky_.Uniform("uForward"), eye.forward());
-    SetColor3(sky_.Uniform("uTop"), sky->GetColor("_SkyTint"));
-    SetColor3(sky_.Uniform("uHorizon"), sky->GetColor("_GroundColor"));
+    SetVec3(sky_at_.right, eye.right() * (tan_half * aspect));
+    SetVec3(sky_at_.up, eye.up() * tan_half);
+    SetVec3(sky_at_.forward, eye.forward());
+    SetColor3(sky_at_.top, sky->GetColor("_SkyTint"));
+    SetColor3(sky_at_.horizon, sky->GetColor("_GroundColor"));
     // "_Rotation" is in degrees; the picture goes once around per 360.
-    glUniform1f(sky_.Uniform("uTurn"), sky->GetFloat("_Rotation") / 360.0f);
+    glUniform1f(sky_at_.turn, sky->GetFloat("_Rotation") / 360.0f);
     const GLuint picture = textures_.Get(sky->GetTexture("_Tex"));
-    glUniform1i(sky_.Uniform("uHasPicture"), picture != 0);
+    glUniform1i(sky_at_.hasPicture, picture != 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, picture ? picture : white_);
-    glUniform1i(sky_.Uniform("uPicture"), 0);
+    glUniform1i(sky_at_.picture, 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glBindVertexArray(sky_vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
-}
-
-const Mat4& SceneRenderer::WorldMatrix(const platform::Transform& transform) {
-    auto it = world_.find(&transform);
-    if (it != world_.end()) return it->second;
-    Mat4 local =
-        Mat4::Pose(transform.localPosition(), transform.localRotation(), transform.localScale());
-    if (const platform::Transform* parent = transform.parent())
-        local = WorldMatrix(*parent) * local;
-    return world_.emplace(&transform, local).first->second;
 }
 
 void SceneRenderer::BindMaterial(const platform::Material* material) {
@@ -227,30 +217,31 @@ void SceneRenderer::SetFrameUniforms(platform::Engine& engine, const Frame& fram
     glUniform1f(at_.fogDensity, settings.fog ? settings.fogDensity : 0.0f);
 }
 
-void SceneRenderer::DrawOne(const platform::Renderer& r, const Mat4& world) {
+void SceneRenderer::DrawOne(const DrawItem& item) {
     // The view turns the game's frame over, so outside faces wind clockwise on screen;
     // a mirrored object turns them once more.
-    const GLenum front = world.Determinant3() < 0 ? GL_CCW : GL_CW;
+    const GLenum front = item.mirrored ? GL_CCW : GL_CW;
     if (front != last_.front) glFrontFace(front);
-    glUniformMatrix4fv(at_.model, 1, GL_FALSE, world.data());
-    if (!last_.set || r.shape != last_.shape) {
-        glUniform1i(at_.sizedUv, SizedUv(r.shape));
-        meshes_[static_cast<std::size_t>(r.shape)]->Bind();
+    glUniformMatrix4fv(at_.model, 1, GL_FALSE, item.world.data());
+    glUniformMatrix3fv(at_.normals, 1, GL_FALSE, item.normals.data());
+    if (!last_.set || item.shape != last_.shape) {
+        glUniform1i(at_.sizedUv, SizedUv(item.shape));
+        meshes_[static_cast<std::size_t>(item.shape)]->Bind();
     }
-    last_ = {front, r.shape, true};
-    meshes_[static_cast<std::size_t>(r.shape)]->Draw();
+    if (SizedUv(item.shape)) SetVec3(at_.size, item.size);
+    last_ = {front, item.shape, true};
+    meshes_[static_cast<std::size_t>(item.shape)]->Draw();
     ++drawn_;
 }
 
-void SceneRenderer::DrawList(const std::vector<const platform::Renderer*>& list) {
+void SceneRenderer::DrawList(const std::vector<DrawItem>& list) {
     const platform::Material* bound = nullptr;
     bool first = true;
-    for (const platform::Renderer* r : list) {
-        const platform::Material* material = r->material().get();
-        if (first || material != bound) BindMaterial(material);
-        bound = material;
+    for (const DrawItem& item : list) {
+        if (first || item.material != bound) BindMaterial(item.material);
+        bound = item.material;
         first = false;
-        DrawOne(*r, WorldMatrix(r->transform()));
+        DrawOne(item);
     }
 }
 
@@ -261,29 +252,15 @@ void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) 
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    world_.clear();
-    solid_.clear();
-    see_through_.clear();
     last_ = {};
-    for (const platform::Renderer* r : engine.FindObjectsOfType<platform::Renderer>()) {
-        if (!r->isActiveAndEnabled()) continue;
-        // See-through surfaces wait for the solid ones, so that they blend over them.
-        (SeeThrough(r->material().get()) ? see_through_ : solid_).push_back(r);
-    }
-    // Solid surfaces in material and shape order: each material and mesh is set up once, and
-    // the depth test keeps the picture the same in any order.
-    std::stable_sort(solid_.begin(), solid_.end(), [](const auto* a, const auto* b) {
-        const auto* ma = a->material().get();
-        const auto* mb = b->material().get();
-        return ma != mb ? std::less<>()(ma, mb) : a->shape < b->shape;
-    });
-    DrawList(solid_);
-    if (!see_through_.empty()) {
+    list_.Collect(engine, Frustum::Of(frame.viewProjection), frame.camera);
+    DrawList(list_.solid());
+    if (!list_.seeThrough().empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);  // both sides of a pane show
-        DrawList(see_through_);
+        DrawList(list_.seeThrough());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "desktop/mesh_buffer.h"
+#include "desktop/scene_draw_list.h"
 #include "desktop/shader.h"
 #include "desktop/shader_math.h"
 #include "desktop/texture_cache.h"
@@ -22,11 +22,11 @@ class Transform;
 
 namespace stunt::desktop {
 
-// Draws every active renderer of the loaded scenes through the main camera: its field of view
-// and clip planes, the sky of the render settings (or the camera's background colour), turned by
-// its rotation, and their fog; the materials' main texture, colour, emission, own light and
-// gloss, lit by one sun and the ambient light of the sky material; see-through materials after
-// the solid ones. Needs a current GL context for its whole life.
+// Draws every active renderer of the loaded scenes that the main camera can see, through it: its
+// field of view and clip planes, the sky of the render settings (or the camera's background
+// colour), turned by its rotation, and their fog; the materials' main texture, colour, emission,
+// own light and gloss, lit by one sun and the ambient light of the sky material; see-through
+// materials after the solid ones. Needs a current GL context for its whole life.
 class SceneRenderer {
   public:
     explicit SceneRenderer(TextureCache& textures);
@@ -40,18 +40,18 @@ class SceneRenderer {
 
     // Clears and draws the whole drawable of `width` x `height` pixels.
     void Draw(platform::Engine& engine, int width, int height);
-    // Renderers drawn by the last Draw.
+    // Renderers drawn by the last Draw, and those it left out as out of sight.
     std::size_t drawn() const { return drawn_; }
+    std::size_t culled() const { return list_.culled(); }
 
   private:
     struct Frame;
     void DrawSky(platform::Engine& engine, const platform::Camera& camera, float aspect);
     void DrawRenderers(platform::Engine& engine, const Frame& frame);
     void SetFrameUniforms(platform::Engine& engine, const Frame& frame);
-    void DrawOne(const platform::Renderer& renderer, const Mat4& world);
-    void DrawList(const std::vector<const platform::Renderer*>& list);
+    void DrawOne(const DrawItem& item);
+    void DrawList(const std::vector<DrawItem>& list);
     void BindMaterial(const platform::Material* material);
-    const Mat4& WorldMatrix(const platform::Transform& transform);
     GLuint TextureOrWhite(const platform::TexturePtr& texture);
 
     TextureCache& textures_;
@@ -61,9 +61,7 @@ class SceneRenderer {
     GLuint sky_vao_ = 0;
     GLuint white_ = 0;
     GLuint black_ = 0;
-    std::unordered_map<const platform::Transform*, Mat4> world_;
-    std::vector<const platform::Renderer*> solid_;        // this frame's, drawn first
-    std::vector<const platform::Renderer*> see_through_;  // this frame's, drawn last
+    SceneDrawList list_;
     // What the last draw left set, so that the next sets only what changes.
     struct LastDraw {
         GLenum front = 0;
@@ -74,10 +72,14 @@ class SceneRenderer {
     // Where the surface shader's inputs are.
     struct SurfaceUniforms {
         GLint camera, color, emissionColor, emissionMap, emissionMapStrength, fogColor, fogDensity,
-            gloss, glow, groundLight, mainTex, model, sizedUv, skyLight, sunColor, toLight,
-            uvMetres, viewProjection;
+            gloss, glow, groundLight, mainTex, model, normals, size, sizedUv, skyLight, sunColor,
+            toLight, uvMetres, viewProjection;
     };
     SurfaceUniforms at_{};
+    struct SkyUniforms {
+        GLint right, up, forward, top, horizon, turn, hasPicture, picture;
+    };
+    SkyUniforms sky_at_{};
     std::size_t drawn_ = 0;
     bool ok_ = false;
     std::string error_;

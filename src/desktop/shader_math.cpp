@@ -34,6 +34,21 @@ float Mat4::Determinant3() const {
            at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
 }
 
+NormalMatrix Mat4::Normals() const {
+    // The cofactors are the inverse transpose times the determinant; its sign is taken out.
+    const float sign = Determinant3() < 0 ? -1.0f : 1.0f;
+    NormalMatrix n{};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const int r0 = (row + 1) % 3, r1 = (row + 2) % 3;
+            const int c0 = (col + 1) % 3, c1 = (col + 2) % 3;
+            n[static_cast<std::size_t>(col * 3 + row)] =
+                sign * (at(r0, c0) * at(r1, c1) - at(r0, c1) * at(r1, c0));
+        }
+    }
+    return n;
+}
+
 Mat4 Mat4::Pose(const platform::Vec3& position, const platform::Quat& rotation,
                 const platform::Vec3& scale) {
     Mat4 r;

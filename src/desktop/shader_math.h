@@ -6,6 +6,9 @@
 
 namespace stunt::desktop {
 
+// A 3x3 matrix as GL reads it, column-major.
+using NormalMatrix = std::array<float, 9>;
+
 // A 4x4 matrix as GL reads it: column-major, m[column * 4 + row].
 struct Mat4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -17,6 +20,9 @@ struct Mat4 {
     platform::Vec3 TransformPoint(const platform::Vec3& p) const;
     // Sign of the upper 3x3's determinant: below zero, a mirroring turns triangles around.
     float Determinant3() const;
+    // Turns the normals of a surface this matrix places: the inverse transpose of the upper 3x3,
+    // up to a positive factor (the drawing normalises them), and defined for flat scales too.
+    NormalMatrix Normals() const;
 
     // Translation * rotation * scale.
     static Mat4 Pose(const platform::Vec3& position, const platform::Quat& rotation,

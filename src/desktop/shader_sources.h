@@ -2,14 +2,17 @@
 
 namespace stunt::desktop::shader_sources {
 
-// Lit, textured surfaces with emission and distance fog. Boxes and planes take their texture
-// coordinates from their own size, so a long track piece repeats its stripes instead of
+// Lit, textured surfaces with emission and distance fog. The normals' matrix and the size come
+// made per object rather than per vertex. Boxes and planes take their texture coordinates from
+// their own size, so a long track piece repeats its stripes instead of
 // stretching one picture over it.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 uModel;
+uniform mat3 uNormals;
+uniform vec3 uSize;
 uniform mat4 uViewProjection;
 uniform int uSizedUv;
 uniform float uUvMetres;
@@ -19,13 +22,11 @@ out vec2 vUv;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    mat3 linear = mat3(uModel);
-    vNormal = transpose(inverse(linear)) * aNormal;
+    vNormal = uNormals * aNormal;
     vUv = aUv;
     if (uSizedUv != 0) {
-        vec3 size = vec3(length(linear[0]), length(linear[1]), length(linear[2]));
         // From the corner, so that a picture as large as the face fills it once.
-        vec3 p = (aPosition + 0.5) * size / uUvMetres;
+        vec3 p = (aPosition + 0.5) * uSize / uUvMetres;
         vec3 n = abs(aNormal);
         vUv = n.x > 0.5 ? p.zy : (n.y > 0.5 ? p.xz : p.xy);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "desktop/frustum.h"
 #include "desktop/mesh_data.h"
 #include "desktop/shader_math.h"
 
@@ -94,6 +95,67 @@ TEST(Mat4, ViewAndPerspectivePlaceTheSceneAsTheCameraSeesIt) {
     const Vec3 moved = pose.TransformPoint({1, 0, 0});  // along X, scaled, turned to -Z
     EXPECT_NEAR(moved.x, 1, 1e-4);
     EXPECT_NEAR(moved.z, 3 - 2, 1e-4);
+}
+
+// What the camera cannot see is left out, and nothing it can: spheres ahead, straddling an edge
+// or the near plane are kept; behind it, past the far plane or off to a side they go.
+TEST(Frustum, LeavesOutOnlyWhatLiesWhollyOutside) {
+    const Vec3 eye{5, 2, -3};
+    const Quat turn = Quat::Euler(10, 40, 0);
+    const Mat4 vp = Mat4::Perspective(60, 16.0f / 9.0f, 0.3f, 200) * Mat4::View(eye, turn);
+    const Frustum frustum = Frustum::Of(vp);
+    struct Case {
+        Vec3 at;  // in the camera's own frame: x right, y up, z ahead
+        float radius;
+        bool seen;
+    };
+    // The right edge of the view at 20 m ahead is 20 * tan(30) * 16/9 = 20.5 m across.
+    for (const Case c :
+         {Case{{0, 0, 20}, 1, true}, Case{{0, 0, -5}, 1, false}, Case{{0, 0, -5}, 6, true},
+          Case{{0, 0, 0.1f}, 0.5f, true}, Case{{0, 0, 250}, 10, false}, Case{{0, 0, 195}, 10, true},
+          Case{{22, 0, 20}, 1, false}, Case{{21, 0, 20}, 1, true}, Case{{0, -13, 20}, 1, false},
+          Case{{0, 12, 20}, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y << "," << c.at.z);
+        EXPECT_EQ(frustum.Sees(eye + turn * c.at, c.radius), c.seen);
+    }
+}
+
+// The bounds of a placed shape hold every corner of it, however it is scaled and turned, also
+// under a turned parent with its own scale.
+TEST(Frustum, BoundingRadiusHoldsEveryCornerOfThePlacedShape) {
+    const Mat4 parent = Mat4::Pose({3, 1, 0}, Quat::Euler(0, 30, 0), {1, 3, 0.5f});
+    const Mat4 worlds[] = {Mat4::Pose({1, 2, 3}, Quat::Euler(20, 45, 10), {40, 1, 10}),
+                           parent * Mat4::Pose({0, 1, 2}, Quat::Euler(45, 0, 30), {2, 1, 4})};
+    for (const Mat4& world : worlds) {
+        for (const MeshShape shape : {MeshShape::Box, MeshShape::Capsule, MeshShape::Plane}) {
+            const float radius = BoundingRadius(world, shape);
+            const Vec3 centre = world.TransformPoint({0, 0, 0});
+            for (const MeshVertex& v : GenerateMesh(shape).vertices)
+                EXPECT_LE(Distance(world.TransformPoint(P(v)), centre), radius + 1e-4f);
+        }
+    }
+}
+
+// Normals made per object stay at right angles to the surface under uneven scales, and still
+// point outwards when a negative scale mirrors the object.
+TEST(Mat4, NormalsStayPerpendicularToTheSurface) {
+    for (const Vec3 scale : {Vec3{1, 1, 1}, Vec3{4, 0.5f, 2}, Vec3{-3, 1, 1}}) {
+        const Mat4 world = Mat4::Pose({1, 2, 3}, Quat::Euler(30, 60, 10), scale);
+        const NormalMatrix n = world.Normals();
+        auto turn = [&](const Vec3& v) {
+            return Vec3{n[0] * v.x + n[3] * v.y + n[6] * v.z, n[1] * v.x + n[4] * v.y + n[7] * v.z,
+                        n[2] * v.x + n[5] * v.y + n[8] * v.z};
+        };
+        // A face of the unit box: its normal +X, two edges along Y and Z.
+        const Vec3 origin = world.TransformPoint({0.5f, 0, 0});
+        const Vec3 along_y = world.TransformPoint({0.5f, 1, 0}) - origin;
+        const Vec3 along_z = world.TransformPoint({0.5f, 0, 1}) - origin;
+        const Vec3 normal = turn({1, 0, 0}).Normalized();
+        EXPECT_NEAR(Dot(normal, along_y.Normalized()), 0, 1e-5);
+        EXPECT_NEAR(Dot(normal, along_z.Normalized()), 0, 1e-5);
+        // Outwards: away from the box's centre.
+        EXPECT_GT(Dot(normal, origin - world.TransformPoint({0, 0, 0})), 0);
+    }
 }
 
 }  // namespace

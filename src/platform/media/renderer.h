@@ -16,6 +16,8 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Custom, Cone };
 // every renderer that uses it.
 class Renderer : public Component {
   public:
+    using ListedAs = Renderer;  // the window's drawing reads every renderer each frame
+
     MeshShape shape = MeshShape::Box;
     std::string mesh;  // for MeshShape::Custom
     std::vector<MaterialPtr> materials;

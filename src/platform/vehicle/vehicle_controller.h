@@ -73,6 +73,8 @@ DrivingControls MapMobileInput(const VehicleControllerSettings& settings, float 
 // above 0.5 km/h); otherwise 0.05.
 class VehicleController : public Component {
   public:
+    using ListedAs = VehicleController;  // the window's input asks each frame for one driven
+
     VehicleTuning tuning;
     bool engineRunning = true;
     float throttleInput = 0;         // 0 to 1

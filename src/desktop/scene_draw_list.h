@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "desktop/frustum.h"
+#include "desktop/shader_math.h"
+#include "platform/media/renderer.h"
+
+namespace stunt::platform {
+class Engine;
+class Transform;
+}  // namespace stunt::platform
+
+namespace stunt::desktop {
+
+// One renderer as this frame draws it.
+struct DrawItem {
+    const platform::Renderer* renderer = nullptr;
+    const platform::Material* material = nullptr;
+    platform::MeshShape shape = platform::MeshShape::Box;
+    Mat4 world;
+    NormalMatrix normals;
+    platform::Vec3 size;    // lengths of its axes, for texture coordinates by size
+    float distance2 = 0;    // squared, from the camera
+    std::size_t order = 0;  // in the engine's list, which breaks ties in sorting
+    bool mirrored = false;
+};
+
+// What the scene drawing draws this frame: every active renderer in the loaded scenes that the
+// camera can see, solid ones in material and shape order (each material and mesh is set up
+// once, and the depth test keeps the picture the same in any order), see-through ones from the
+// farthest to the nearest, so that each blends over what is behind it. Reads the engine's list
+// of renderers instead of walking the scenes, and keeps its memory from frame to frame.
+class SceneDrawList {
+  public:
+    void Collect(platform::Engine& engine, const Frustum& frustum, const platform::Vec3& camera);
+
+    const std::vector<DrawItem>& solid() const { return solid_; }
+    const std::vector<DrawItem>& seeThrough() const { return see_through_; }
+    // Active renderers left out because the camera cannot see them.
+    std::size_t culled() const { return culled_; }
+
+  private:
+    // World matrices are made once a frame per transform, parents shared by their children.
+    struct Pose {
+        Mat4 world;
+        std::uint64_t frame = 0;
+    };
+    const Mat4& WorldMatrix(const platform::Transform& transform);
+    void Add(const platform::Renderer& renderer, std::size_t order, const Frustum& frustum,
+             const platform::Vec3& camera);
+    void ForgetGonePoses(std::size_t used);
+
+    std::unordered_map<const platform::Transform*, Pose> poses_;
+    std::uint64_t frame_ = 0;
+    std::vector<DrawItem> solid_;
+    std::vector<DrawItem> see_through_;
+    std::size_t culled_ = 0;
+};
+
+}  // namespace stunt::desktop
