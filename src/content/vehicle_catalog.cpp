@@ -267,7 +267,8 @@ const VehicleModel& PlainModel() {
           PartMaterial::Brakelight,
           {0, 0, -0.505f},
           {0.8f, 0.06f, 0.01f},
-          {}}}};
+          {}}},
+        {}};
     return kPlain;
 }
 
@@ -451,6 +452,7 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         BuildWheelLooks(wheel, t, i % 2 == 0 ? -1.0f : 1.0f);
         wheels[i] = wheel;
     }
+    const auto extra_wheels = BuildExtraWheels(model, entry.looks, t, seat);
 
     if (options.drivable) {
         root.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
@@ -464,6 +466,7 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
             root.AddComponent<game::VehicleController>([&](game::VehicleController& c) {
                 c.tuning = t;
                 c.wheelModels = wheels;
+                c.extraWheels = extra_wheels;
             });
         root.AddComponent<game::GlowBrakeLight>([&](game::GlowBrakeLight& g) {
             g.BrakeLightMat = brake_material;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "content/prop.h"
 #include "platform/media/renderer.h"
@@ -91,6 +93,28 @@ void BuildWheelLooks(platform::GameObject& wheel, const platform::VehicleTuning&
             {{0, 0, 0}, {0.5f, 1.1f, 0.08f}});
     AddProp(tyre, "Spoke2", platform::MeshShape::Box, Shared(PartMaterial::Dark),
             {{0, 0, 0}, {0.08f, 1.1f, 0.5f}});
+}
+
+std::vector<platform::VehicleController::ExtraWheel> BuildExtraWheels(
+    platform::GameObject& model, const VehicleModel& looks, const platform::VehicleTuning& t,
+    const Vec3& origin) {
+    std::vector<platform::VehicleController::ExtraWheel> wheels;
+    const float span = t.axleFront - t.axleRear;
+    for (std::size_t axle = 0; axle < looks.extraAxles.size(); ++axle) {
+        const float z = t.chassisCenter.z + looks.extraAxles[axle] * t.chassisSize.z;
+        const float along = span != 0 ? (z - t.axleRear) / span : 0.5f;
+        for (const bool right : {false, true}) {
+            platform::GameObject& wheel =
+                model.CreateChild("extraWheel " + std::to_string(axle + 1) + (right ? "R" : "L"));
+            const float side = right ? 1.0f : -1.0f;
+            // As the four wheels: hanging its rest length below the suspension's seat.
+            wheel.transform().SetLocalPosition(
+                Vec3{side * t.halfTrack, t.wheelHeight - t.suspensionRestLength, z} - origin);
+            BuildWheelLooks(wheel, t, side);
+            wheels.push_back({platform::Ref<platform::GameObject>(wheel), right, along});
+        }
+    }
+    return wheels;
 }
 
 }  // namespace stunt::content

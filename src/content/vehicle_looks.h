@@ -4,6 +4,7 @@
 #include "platform/media/material.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/math.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_tuning.h"
 
 namespace stunt::content {
@@ -25,5 +26,12 @@ void BuildVehicleParts(platform::GameObject& model, const VehicleModel& looks,
 // spokes show it turning. `outwards` is +1 for a right wheel, -1 for a left one.
 void BuildWheelLooks(platform::GameObject& wheel, const platform::VehicleTuning& tuning,
                      float outwards);
+
+// A pair of wheels for each of the model's extra axles under `model` (origin at `origin`),
+// named "extraWheel <axle>L" and "<axle>R", at rest on the line between the front and rear
+// wheels of their side; the vehicle controller keeps them there.
+std::vector<platform::VehicleController::ExtraWheel> BuildExtraWheels(
+    platform::GameObject& model, const VehicleModel& looks, const platform::VehicleTuning& tuning,
+    const platform::Vec3& origin);
 
 }  // namespace stunt::content

@@ -86,6 +86,18 @@ std::string ReadPart(const std::vector<std::string>& words, VehiclePart& part) {
     return ReadPlacement(words, part);
 }
 
+// One "axle" line; says what is wrong, or nothing.
+std::string ReadAxle(const std::vector<std::string>& words, VehicleModel& model) {
+    if (words.size() != 2) return "an axle line is: axle <z>";
+    const auto z = Number(words[1]);
+    if (!z) return "\"" + words[1] + "\" is not a number";
+    if (std::fabs(*z) > 0.5f) return "an axle must be within the body (z within 0.5)";
+    if (model.extraAxles.size() == VehicleModelLoader::kMaxExtraAxles)
+        return "more than " + std::to_string(VehicleModelLoader::kMaxExtraAxles) + " axles";
+    model.extraAxles.push_back(*z);
+    return {};
+}
+
 void CheckWhole(const VehicleModel& model, const std::string& file,
                 std::vector<std::string>& errors) {
     bool body = false, brake = false;
@@ -139,8 +151,13 @@ VehicleModelFile VehicleModelLoader::Parse(std::string_view text, std::string_vi
             words.push_back(w);
         if (words.empty()) continue;
         const std::string at = source + ":" + std::to_string(number) + ": ";
+        if (words[0] == "axle") {
+            if (std::string why = ReadAxle(words, out.model); !why.empty())
+                out.errors.push_back(at + why);
+            continue;
+        }
         if (words[0] != "part") {
-            out.errors.push_back(at + "unknown word \"" + words[0] + "\" (expected part)");
+            out.errors.push_back(at + "unknown word \"" + words[0] + "\" (expected part or axle)");
             continue;
         }
         VehiclePart part;
@@ -159,7 +176,7 @@ VehicleModelFile VehicleModelLoader::Parse(std::string_view text, std::string_vi
         out.model.parts.push_back(std::move(part));
     }
     if (out.errors.empty()) CheckWhole(out.model, source, out.errors);
-    if (!out.ok()) out.model.parts.clear();
+    if (!out.ok()) out.model = {};
     return out;
 }
 

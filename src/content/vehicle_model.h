@@ -39,6 +39,9 @@ struct VehiclePart {
 struct VehicleModel {
     std::string name;
     std::vector<VehiclePart> parts;
+    // Axles beyond the tuning's front and rear ones (an articulated bus's middle axle), as z
+    // fractions of the body box: a pair of wheels each, for the looks only.
+    std::vector<float> extraAxles;
 };
 
 struct VehicleModelFile {
@@ -49,6 +52,7 @@ struct VehicleModelFile {
 
 // Reads the part lists of content/vehicles/<model>.parts:
 //     part <name> <shape> <material> <x> <y> <z> <width> <height> <length> [<pitch> <yaw> <roll>]
+//     axle <z>
 // with '#' comments and blank lines. A model needs a part named "Body" in paint and at least one
 // brake light.
 class VehicleModelLoader {
@@ -56,6 +60,7 @@ class VehicleModelLoader {
     static constexpr const char* kFolder = "vehicles";
     static constexpr const char* kExtension = ".parts";
     static constexpr std::size_t kMaxParts = 96;
+    static constexpr std::size_t kMaxExtraAxles = 4;
     static constexpr std::uintmax_t kMaxFileBytes = 1 << 16;
 
     static VehicleModelFile Load(const std::filesystem::path& content_dir,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -202,6 +203,49 @@ TEST(VehicleCatalog, BuiltVehicleCarriesItsAnchorsFirstAndDrives) {
     auto body = car.transform().Find("Model/Body")->gameObject().GetComponent<platform::Renderer>();
     ASSERT_TRUE(body->material()->mainTexture());
     EXPECT_EQ(body->material()->mainTexture()->pixels.size(), 16u * 16u * 4u);
+}
+
+// The articulated bus rolls on three axles: its middle wheels stay on the line between the
+// front and rear wheels of their side and turn as the rear ones do, while it drives off and
+// steers. The other vehicles keep their four.
+TEST(VehicleCatalog, TheArticulatedBusRollsOnItsMiddleAxleToo) {
+    testing::EngineFixture f;
+    platform::PhysicsWorld::Ensure(f.engine());
+    const VehicleCatalog catalog = VehicleCatalogLoader::LoadDefault();
+    ASSERT_TRUE(catalog.ok()) << catalog.error;
+    for (const VehicleEntry& entry : catalog.vehicles)
+        EXPECT_EQ(entry.looks.extraAxles.size(), entry.model == "articulated" ? 1u : 0u)
+            << entry.name;
+    const auto bus = std::find_if(catalog.vehicles.begin(), catalog.vehicles.end(),
+                                  [](const VehicleEntry& e) { return e.model == "articulated"; });
+    ASSERT_NE(bus, catalog.vehicles.end());
+    f.scene().CreateObject("Ground").AddComponent<platform::BoxCollider>(
+        [](platform::BoxCollider& b) {
+            b.size = {200, 1, 200};
+        });
+    platform::GameObject& car = BuildVehicle(f.scene(), *bus);
+    car.transform().SetPosition({0, 0.6f, 0});
+    auto* controller = car.GetComponent<game::VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->extraWheels.size(), 2u);
+    controller->externalInput = true;
+    controller->throttleInput = 1;
+    controller->steerInput = 0.5f;
+    f.Step(150);
+    for (const auto& extra : controller->extraWheels) {
+        SCOPED_TRACE(extra.right ? "right" : "left");
+        ASSERT_TRUE(extra.model);
+        EXPECT_NE(extra.model->transform().Find("Tyre"), nullptr);
+        const std::size_t side = extra.right ? 1 : 0;
+        const platform::Vec3 front = controller->wheelModels[side]->transform().position();
+        const platform::Transform& rear = controller->wheelModels[2 + side]->transform();
+        EXPECT_GT(extra.along, 0.5f);  // ahead of the joint, nearer the front axle
+        EXPECT_LT(extra.along, 0.7f);
+        const platform::Vec3 expected = Lerp(rear.position(), front, extra.along);
+        EXPECT_LT(Distance(extra.model->transform().position(), expected), 1e-3f);
+        EXPECT_LT(Distance(extra.model->transform().up(), rear.up()), 1e-3f);
+    }
+    EXPECT_GT(controller->speed(), 10);
 }
 
 // The chase camera shows each vehicle whole from behind and above: every corner of the body lies

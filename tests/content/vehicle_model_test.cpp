@@ -16,7 +16,7 @@ namespace {
 constexpr const char* kGood =
     "# a comment\n"
     "part Body box paint 0 0 0 1 1 1\n"
-    "\n"
+    "axle 0.05\n"
     "part BrakeLights box brakelight -0.4 -0.2 -0.5 0.1 0.1 0.02   # trailing comment\n"
     "part Screen box glass 0 0.1 0.5 0.9 0.5 0.02 -6 0 0\n";
 
@@ -30,6 +30,7 @@ TEST(VehicleModel, ReadsPartsWithTheirShapeMaterialPlaceAndTurn) {
     EXPECT_EQ(screen.position, (platform::Vec3{0, 0.1f, 0.5f}));
     EXPECT_EQ(screen.size, (platform::Vec3{0.9f, 0.5f, 0.02f}));
     EXPECT_EQ(screen.eulerAngles, (platform::Vec3{-6, 0, 0}));
+    EXPECT_EQ(file.model.extraAxles, std::vector<float>{0.05f});
 }
 
 TEST(VehicleModel, BadLinesAreNamedByFileAndLine) {
@@ -38,7 +39,8 @@ TEST(VehicleModel, BadLinesAreNamedByFileAndLine) {
         const char* error;
     };
     for (const Case& c : {
-             Case{"wheel Body box paint 0 0 0 1 1 1", "t.parts:6: unknown word \"wheel\""},
+             Case{"wheel Body box paint 0 0 0 1 1 1",
+                  "t.parts:6: unknown word \"wheel\" (expected part or axle)"},
              Case{"part X star paint 0 0 0 1 1 1", "t.parts:6: shape \"star\""},
              Case{"part X box gold 0 0 0 1 1 1", "t.parts:6: material \"gold\""},
              Case{"part X box paint 0 0 zero 1 1 1", "t.parts:6: \"zero\" is not a number"},
@@ -48,6 +50,9 @@ TEST(VehicleModel, BadLinesAreNamedByFileAndLine) {
              Case{"part X box paint 0 0 0 0 1 1", "t.parts:6: sizes must be above 0"},
              Case{"part X box paint 0 0 0 1 1 1 0 400 0", "t.parts:6: angles must be"},
              Case{"part Screen box paint 0 0 0 1 1 1", "t.parts:6: a second part named Screen"},
+             Case{"axle", "t.parts:6: an axle line is"},
+             Case{"axle 0.7", "t.parts:6: an axle must be within the body"},
+             Case{"axle 0.1\naxle 0.2\naxle 0.3\naxle 0.4", "t.parts:9: more than 4 axles"},
          }) {
         SCOPED_TRACE(c.extra);
         const VehicleModelFile file =

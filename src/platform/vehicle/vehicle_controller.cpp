@@ -269,6 +269,13 @@ void VehicleController::Update() {
         if (!model) continue;
         if (auto w = wheel(i)) model->transform().SetPositionAndRotation(w->position, w->rotation);
     }
+    for (const ExtraWheel& extra : extraWheels) {
+        const std::size_t side = extra.right ? 1 : 0;
+        const auto front = wheel(side), rear = wheel(2 + side);
+        if (extra.model && front && rear)
+            extra.model->transform().SetPositionAndRotation(
+                Lerp(rear->position, front->position, extra.along), rear->rotation);
+    }
     if (auto* sound = gameObject().GetComponent<AudioSource>()) {
         sound->volume = engineRunning ? engineSoundVolume : 0.0f;
         sound->pitch = 0.7f + Clamp(speed() / tuning.topSpeed, 0, 1.2f);

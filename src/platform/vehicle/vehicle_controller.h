@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "platform/physics/physics_world.h"
 #include "platform/scene/component.h"
@@ -86,6 +87,15 @@ class VehicleController : public Component {
     bool externalInput = false;
     // Optional wheel models, moved to the wheels every frame: FL, FR, RL, RR.
     std::array<Ref<GameObject>, 4> wheelModels;
+    // Wheel models of axles the physics leaves out (an articulated bus's middle axle): each
+    // rides on the line between the front and rear wheels of its side, `along` of the way from
+    // the rear (0) to the front (1), and turns as the rear wheel does.
+    struct ExtraWheel {
+        Ref<GameObject> model;
+        bool right = false;
+        float along = 0.5f;
+    };
+    std::vector<ExtraWheel> extraWheels;
 
     // The engine starts after the tuning's start-up delay (scaled time).
     void StartEngineDelayed();
