@@ -142,16 +142,8 @@ Automation::Reply Automation::Touching(const CommandArgs& args) {
     platform::GameObject* object = ResolveObjectPath(engine_, path);
     if (!object) return Fail("touching: no object " + Shown(path));
     std::vector<std::string> volumes;
-    if (platform::PhysicsWorld* world = platform::PhysicsWorld::Of(engine_)) {
-        for (platform::Collider* own : object->GetComponentsInChildren<platform::Collider>(true)) {
-            for (platform::Collider* other : world->TriggerOverlaps(*own)) {
-                if (&other->gameObject() == object ||
-                    other->transform().IsChildOf(object->transform()))
-                    continue;
-                volumes.push_back(ObjectPath(other->gameObject()));
-            }
-        }
-    }
+    for (platform::Collider* other : TouchedVolumes(engine_, *object))
+        volumes.push_back(ObjectPath(other->gameObject()));
     std::sort(volumes.begin(), volumes.end());
     volumes.erase(std::unique(volumes.begin(), volumes.end()), volumes.end());
     Reply reply = Ok();

@@ -51,25 +51,6 @@ std::vector<BotLevel> Plan(const BotOptions& options, std::string& error) {
     return plan;
 }
 
-// A fresh folder for a profile that lives as long as the run.
-class TemporaryProfile {
-  public:
-    TemporaryProfile() {
-        std::string pattern = (fs::temp_directory_path() / "stunt-bot-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TemporaryProfile() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    TemporaryProfile(const TemporaryProfile&) = delete;
-    TemporaryProfile& operator=(const TemporaryProfile&) = delete;
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
 void PrintHeader(std::ostream& out) {
     fmt::print(out, "{:>4} {:>5} {:>3} {:>7}  {:<24} {:>8} {:>8} {:>8}\n", "mode", "level", "env",
                "vehicle", "result", "time", "respawns", "cash");
@@ -96,21 +77,6 @@ void PrintSummary(std::ostream& out, const Tally& tally, double simulated, doubl
                "times real time)\n",
                tally.played, tally.complete, tally.played - tally.complete, simulated, wall,
                wall > 0 ? simulated / wall : 0.0);
-}
-
-// The game from its boot scene, with the same services as `stunt automate`, so that a replay of
-// the record meets the same game.
-void StartGame(platform::Engine& engine, const BotOptions& options, const fs::path& profile) {
-    // The table is the output; errors go to standard error, everything to the profile's log.
-    SendLogToFile(engine.log(), profile, options.verbose ? LogEcho::Everything : LogEcho::Errors);
-    ServiceOptions services;
-    services.data_directory = profile;
-    services.settings_file = options.settings_file;
-    services.seed = options.seed;
-    services.for_automation = true;
-    InstallServices(engine, services);
-    engine.SetBuildList(content::GameBuildList());
-    engine.LoadSceneImmediately(0);
 }
 
 // The levels played on the started game; what stopped the run, or empty.
@@ -155,6 +121,31 @@ int Play(const BotOptions& options, const std::vector<BotLevel>& plan, const fs:
 }
 
 }  // namespace
+
+TemporaryProfile::TemporaryProfile() {
+    std::string pattern = (fs::temp_directory_path() / "stunt-bot-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TemporaryProfile::~TemporaryProfile() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+// The game from its boot scene, with the same services as `stunt automate`, so that a replay of
+// the record meets the same game.
+void StartGame(platform::Engine& engine, const BotOptions& options, const fs::path& profile) {
+    // The table is the output; errors go to standard error, everything to the profile's log.
+    SendLogToFile(engine.log(), profile, options.verbose ? LogEcho::Everything : LogEcho::Errors);
+    ServiceOptions services;
+    services.data_directory = profile;
+    services.settings_file = options.settings_file;
+    services.seed = options.seed;
+    services.for_automation = true;
+    InstallServices(engine, services);
+    engine.SetBuildList(content::GameBuildList());
+    engine.LoadSceneImmediately(0);
+}
 
 void AddBotOptions(CLI::App& cli, BotOptions& options) {
     CLI::Option* all = cli.add_flag("--all", options.all,

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <string>
 
 namespace CLI {
 class App;
+}
+
+namespace stunt::platform {
+class Engine;
 }
 
 namespace stunt::app {
@@ -25,10 +30,28 @@ struct BotOptions {
     int fps = 60;            // every frame lasts 1/fps s of game time
 };
 
+// A fresh temporary folder (for a profile) that lives as long as the object; empty path when
+// none could be made.
+class TemporaryProfile {
+  public:
+    TemporaryProfile();
+    ~TemporaryProfile();
+    TemporaryProfile(const TemporaryProfile&) = delete;
+    TemporaryProfile& operator=(const TemporaryProfile&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
 inline constexpr int kBotIncomplete = 1;
 inline constexpr int kBadArguments = 2;
 
 void AddBotOptions(CLI::App& cli, BotOptions& options);
+
+// Starts the game at its boot scene on `profile`, with the services of `stunt automate`.
+void StartGame(platform::Engine& engine, const BotOptions& options,
+               const std::filesystem::path& profile);
 
 // `stunt bot`: plays the asked levels headless through the game's own menus, one table line per
 // level on `out`. 0 when every level was completed, 1 when one was not, 2 for bad arguments.

@@ -88,12 +88,14 @@ LevelOutcome LevelDriver::Run() {
     // Decided here, once per frame, rather than on the engine's fixed steps.
     pilot->SetEnabled(false);
     pilot->Drive();
+    if (hooks_.started) hooks_.started();
 
     platform::Ref<platform::GameObject> checkpoint = main->PreviousCheckPoint;
     bool first = true;
     for (long frame = 0;; ++frame) {
         main = MainScript::Instance();
         if (!main || !car) return finish("the level run went away");
+        if (hooks_.frame) hooks_.frame();
         if (std::optional<std::string> end = Ended()) {
             script_.Check("get " + car_path);
             return finish(*end);

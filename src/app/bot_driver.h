@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace stunt::platform {
 class Engine;
@@ -26,7 +28,16 @@ struct LevelOutcome {
 // Second-chance offers are declined: the bot plays a level straight, or fails it.
 class LevelDriver {
   public:
-    LevelDriver(platform::Engine& engine, BotScript& script) : engine_(engine), script_(script) {}
+    // What a caller may watch or change in the run: `started` once the countdown has ended and
+    // the autopilot is set off (a respawn may move the vehicle then), `frame` before each
+    // frame's decision.
+    struct Hooks {
+        std::function<void()> started;
+        std::function<void()> frame;
+    };
+
+    LevelDriver(platform::Engine& engine, BotScript& script, Hooks hooks = {})
+        : engine_(engine), script_(script), hooks_(std::move(hooks)) {}
     LevelOutcome Run();
 
   private:
@@ -37,6 +48,7 @@ class LevelDriver {
 
     platform::Engine& engine_;
     BotScript& script_;
+    Hooks hooks_;
 };
 
 }  // namespace stunt::app

@@ -7,6 +7,7 @@
 #include "app/bot_command.h"
 #include "app/command_line.h"
 #include "app/demo.h"
+#include "app/drive_check.h"
 #include "app/window_program.h"
 #include "content/content_check.h"
 #include "content/content_paths.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     AddAutomateOptions(*automate_command, automate);
     CLI::App* check_command = cli.add_subcommand(
         "check-content", "Check every scene's content files; exit 1 on a problem");
+    DriveCheckOptions drive;
+    AddDriveCheckOptions(*check_command, drive);
     // The window lives in its own program, so that the headless commands never load the
     // window's libraries; its arguments, --help among them, are its own.
     CLI::App* play_command =
@@ -55,6 +58,8 @@ int main(int argc, char** argv) {
         bot.verbose = verbose;
         return RunBot(bot, std::cout, std::cerr);
     }
+    if (check_command->parsed() && !drive.drive_case.empty())
+        return RunDriveCase(drive, std::cout, std::cerr);
     if (check_command->parsed()) {
         const auto folder = stunt::content::ContentDirectory();
         const auto problems = stunt::content::CheckContent(folder);
@@ -62,7 +67,8 @@ int main(int argc, char** argv) {
             std::cout << problem << "\n";
         std::cout << (problems.empty() ? "content ok" : "content has problems") << " in "
                   << folder.string() << "\n";
-        return problems.empty() ? 0 : 1;
+        if (!problems.empty()) return 1;
+        return drive.drive ? RunDriveCheck(drive, std::cout, std::cerr) : 0;
     }
     return RunDemo(demo);
 }

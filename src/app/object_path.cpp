@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 
 namespace stunt::app {
@@ -95,6 +97,21 @@ std::string ObjectPath(const GameObject& object) {
         path += (*it)->name();
     }
     return path;
+}
+
+std::vector<platform::Collider*> TouchedVolumes(platform::Engine& engine,
+                                                platform::GameObject& object) {
+    std::vector<platform::Collider*> volumes;
+    platform::PhysicsWorld* world = platform::PhysicsWorld::Of(engine);
+    if (!world) return volumes;
+    for (platform::Collider* own : object.GetComponentsInChildren<platform::Collider>(true)) {
+        for (platform::Collider* other : world->TriggerOverlaps(*own)) {
+            if (&other->gameObject() == &object || other->transform().IsChildOf(object.transform()))
+                continue;
+            volumes.push_back(other);
+        }
+    }
+    return volumes;
 }
 
 }  // namespace stunt::app

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stunt::platform {
+class Collider;
 class Engine;
 class GameObject;
 }  // namespace stunt::platform
@@ -21,5 +23,10 @@ platform::GameObject* ResolveObjectPath(platform::Engine& engine, std::string_vi
 
 // The slash-separated names from the object's root down to it.
 std::string ObjectPath(const platform::GameObject& object);
+
+// The trigger volumes that the object's colliders (its children's included) are in after the
+// last physics step, the object's own volumes left out; one entry per overlap.
+std::vector<platform::Collider*> TouchedVolumes(platform::Engine& engine,
+                                                platform::GameObject& object);
 
 }  // namespace stunt::app

@@ -158,9 +158,10 @@ class LevelBuilder {
 
     GameObject& Element(GameObject& obj, const LevelElement& e, std::size_t i) {
         const std::string n = std::to_string(i);
+        const std::string name = ElementObjectName(e.kind, i);
         switch (e.kind) {
             case ElementKind::Finish: {
-                GameObject& o = Volume(obj, "FinishTrigger", e);
+                GameObject& o = Volume(obj, name, e);
                 looks_.Finish(o, e);
                 o.AddComponent<game::FinishTrigger>([&](auto& f) { f.Delay = e.delay; });
                 // A beacon over the finish banner, turning slowly.
@@ -175,19 +176,19 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Fall: {
-                GameObject& o = Volume(obj, "FailControll", e);
+                GameObject& o = Volume(obj, name, e);
                 o.AddComponent<game::FailControll>([&](auto& f) { f.YOffset = e.yOffset; });
                 return o;
             }
             case ElementKind::Checkpoint: {
-                GameObject& o = Volume(obj, "CheckPoint " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 GameObject& marker = o.CreateChild("Marker");
                 looks_.Checkpoint(marker, e);
                 o.AddComponent<game::CheckPointController>();
                 return o;
             }
             case ElementKind::Damage: {
-                GameObject& o = obj.CreateChild("DamageControl " + n);
+                GameObject& o = obj.CreateChild(name);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
                     looks_.WarningBand(
                         Piece(o, "Obstacle " + std::to_string(k), e.pieces[k], materials_)
@@ -197,9 +198,9 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Jump:
-                return Jump(obj, e, n);
+                return Jump(obj, e, n, name);
             case ElementKind::RampChain: {
-                GameObject& o = Volume(obj, "RampMover " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 std::vector<Object> ramps;
                 for (std::size_t k = 0; k < e.pieces.size(); ++k) {
                     GameObject& ramp =
@@ -219,7 +220,7 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Carrier: {
-                GameObject& o = Volume(obj, "movingRamp " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
                     looks_.HazardEdges(
                         Piece(o, "Deck " + std::to_string(k), e.pieces[k], materials_));
@@ -227,13 +228,13 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::BrakeZone: {
-                GameObject& o = Volume(obj, "BrakeZone " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 looks_.BrakeZone(o, e);
                 o.AddComponent<game::BrakeZone>();
                 return o;
             }
             case ElementKind::Blast: {
-                GameObject& o = obj.CreateChild("ApplyForce " + n);
+                GameObject& o = obj.CreateChild(name);
                 Place(o, e.pose);
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
                     looks_.WarningBand(Piece(obj, "Board " + n + "." + std::to_string(k),
@@ -247,7 +248,7 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Trigger: {
-                GameObject& o = Volume(obj, "TriggerControll " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 o.AddComponent<game::TriggerControll>([&](game::TriggerControll& t) {
                     t.targetTag = e.targetTag;
                     t.keepColliderAfterTrigger = e.keep;
@@ -258,7 +259,7 @@ class LevelBuilder {
                 // The block itself is solid, so that it stands on the road and still does once
                 // loose; its touch volume reaches a little beyond it, so that a touch is seen
                 // before the block is pushed.
-                GameObject& o = obj.CreateChild("RbTrigger " + n);
+                GameObject& o = obj.CreateChild(name);
                 Place(o, e.pose);
                 o.AddComponent<platform::BoxCollider>(
                     [&](platform::BoxCollider& box) { box.size = e.size; });
@@ -273,7 +274,7 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Crash: {
-                GameObject& o = obj.CreateChild("CrashController " + n);
+                GameObject& o = obj.CreateChild(name);
                 Place(o, e.pose);
                 GameObject& body = o.CreateChild("body");
                 for (std::size_t k = 0; k < e.pieces.size(); ++k)
@@ -294,14 +295,14 @@ class LevelBuilder {
                 return o;
             }
             case ElementKind::Hint: {
-                GameObject& o = Volume(obj, "HelpCollider " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 o.AddComponent<game::HelpCollider>([&](auto& h) { h.NextState = e.stage; });
                 o.AddComponent<game::TriggerControll>(
                     [&](game::TriggerControll& t) { t.OnTrigger.AddListener(ShowHint(e.hint)); });
                 return o;
             }
             case ElementKind::Parking: {
-                GameObject& o = Volume(obj, "ParkingController " + n, e);
+                GameObject& o = Volume(obj, name, e);
                 GameObject& finish = o.CreateChild("FinishPos");
                 Place(finish, e.finishCamera);
                 looks_.Parking(o, e);
@@ -316,8 +317,9 @@ class LevelBuilder {
         return obj.CreateChild("Unknown " + n);  // unreachable: the loader knows every kind
     }
 
-    GameObject& Jump(GameObject& obj, const LevelElement& e, const std::string& n) {
-        GameObject& o = Volume(obj, "JumpControl " + n, e);
+    GameObject& Jump(GameObject& obj, const LevelElement& e, const std::string& n,
+                     const std::string& name) {
+        GameObject& o = Volume(obj, name, e);
         looks_.Jump(o, e);
         // The path lives beside the volume, so that moving the take-off point moves nothing else.
         GameObject& path = obj.CreateChild("Parabola " + n);

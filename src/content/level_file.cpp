@@ -10,6 +10,17 @@
 #include "content/json_reader.h"
 
 namespace stunt::content {
+
+std::string ElementObjectName(ElementKind kind, std::size_t index) {
+    // In the order of ElementKind.
+    static constexpr std::array<std::string_view, kElementKindNames.size()> kObjectNames = {
+        "FinishTrigger", "FailControll",    "CheckPoint",   "DamageControl",    "JumpControl",
+        "RampMover",     "movingRamp",      "BrakeZone",    "ApplyForce",       "TriggerControll",
+        "RbTrigger",     "CrashController", "HelpCollider", "ParkingController"};
+    const std::string_view name = kObjectNames[static_cast<std::size_t>(kind)];
+    if (kind == ElementKind::Finish || kind == ElementKind::Fall) return std::string(name);
+    return std::string(name) + " " + std::to_string(index);
+}
 namespace {
 
 using json_reader::json;
@@ -94,39 +105,43 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
     if (!kind) return;  // the other fields depend on the kind
     e.kind = static_cast<ElementKind>(*kind);
     r.String(value, path, "name", e.name);
+    r.Bool(value, path, "scenery", e.scenery);
     r.Vector(value, path, "position", e.pose.position, kMaxCoordinate, true);
     r.Vector(value, path, "rotation", e.pose.rotation, kMaxAngle);
     r.Vector(value, path, "size", e.size, kMaxSize, false, true);
 
     switch (e.kind) {
         case ElementKind::Finish:
-            r.OnlyKnown(value, path, {"kind", "name", "position", "rotation", "size", "delay"});
+            r.OnlyKnown(value, path,
+                        {"kind", "name", "scenery", "position", "rotation", "size", "delay"});
             r.Float(value, path, "delay", e.delay, 0, 60);
             break;
         case ElementKind::Fall:
-            r.OnlyKnown(value, path, {"kind", "name", "position", "rotation", "size", "yOffset"});
+            r.OnlyKnown(value, path,
+                        {"kind", "name", "scenery", "position", "rotation", "size", "yOffset"});
             r.Float(value, path, "yOffset", e.yOffset, -kMaxCoordinate, kMaxCoordinate);
             break;
         case ElementKind::Checkpoint:
         case ElementKind::BrakeZone:
-            r.OnlyKnown(value, path, {"kind", "name", "position", "rotation", "size"});
+            r.OnlyKnown(value, path, {"kind", "name", "scenery", "position", "rotation", "size"});
             break;
         case ElementKind::Carrier:
-            r.OnlyKnown(
-                value, path,
-                {"kind", "name", "position", "rotation", "size", "pieces", "path", "wrap", "ease"});
+            r.OnlyKnown(value, path,
+                        {"kind", "name", "scenery", "position", "rotation", "size", "pieces",
+                         "path", "wrap", "ease"});
             ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
             ReadCarrierPath(r, value, path, e.path);
             break;
         case ElementKind::Damage:
         case ElementKind::Crash:
-            r.OnlyKnown(value, path, {"kind", "name", "position", "rotation", "size", "pieces"});
+            r.OnlyKnown(value, path,
+                        {"kind", "name", "scenery", "position", "rotation", "size", "pieces"});
             ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
             break;
         case ElementKind::Jump: {
             r.OnlyKnown(value, path,
-                        {"kind", "name", "position", "rotation", "size", "minSpeed", "arc",
-                         "arcHeight", "flightSpeed", "fixedCamera", "landing"});
+                        {"kind", "name", "scenery", "position", "rotation", "size", "minSpeed",
+                         "arc", "arcHeight", "flightSpeed", "fixedCamera", "landing"});
             r.Float(value, path, "minSpeed", e.minSpeed, 0, 400);
             r.Float(value, path, "arcHeight", e.arcHeight, 0, kMaxSize);
             r.Float(value, path, "flightSpeed", e.flightSpeed, 0.5, 500);
@@ -147,8 +162,8 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
         }
         case ElementKind::RampChain:
             r.OnlyKnown(value, path,
-                        {"kind", "name", "position", "rotation", "size", "rule", "distance",
-                         "glideSpeed", "pieces"});
+                        {"kind", "name", "scenery", "position", "rotation", "size", "rule",
+                         "distance", "glideSpeed", "pieces"});
             if (auto rule = r.Name(value, path, "rule", kRuleNames, true))
                 e.rule = static_cast<game::RampDirectives>(*rule);
             r.Float(value, path, "distance", e.distance, 0, kMaxSize);
@@ -157,18 +172,18 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
             ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
             break;
         case ElementKind::Blast:
-            r.OnlyKnown(
-                value, path,
-                {"kind", "name", "position", "rotation", "size", "radius", "power", "pieces"});
+            r.OnlyKnown(value, path,
+                        {"kind", "name", "scenery", "position", "rotation", "size", "radius",
+                         "power", "pieces"});
             r.Float(value, path, "radius", e.radius, 0.1, kMaxSize);
             r.Float(value, path, "power", e.power, 0, 1e6);
             ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
             break;
         case ElementKind::Trigger:
         case ElementKind::Loose:
-            r.OnlyKnown(
-                value, path,
-                {"kind", "name", "position", "rotation", "size", "targets", "targetTag", "keep"});
+            r.OnlyKnown(value, path,
+                        {"kind", "name", "scenery", "position", "rotation", "size", "targets",
+                         "targetTag", "keep"});
             r.String(value, path, "targetTag", e.targetTag);
             r.Bool(value, path, "keep", e.keep);
             if (const json* list = r.List(value, path, "targets", e.kind == ElementKind::Trigger,
@@ -184,15 +199,16 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
             }
             break;
         case ElementKind::Hint:
-            r.OnlyKnown(value, path,
-                        {"kind", "name", "position", "rotation", "size", "hint", "stage"});
+            r.OnlyKnown(
+                value, path,
+                {"kind", "name", "scenery", "position", "rotation", "size", "hint", "stage"});
             r.Int(value, path, "hint", e.hint, 0, kHintCount - 1, true);
             if (auto stage = r.Name(value, path, "stage", kStageNames, false))
                 e.stage = static_cast<game::Stage>(*stage);
             break;
         case ElementKind::Parking:
             r.OnlyKnown(value, path,
-                        {"kind", "name", "position", "rotation", "size", "angleRange",
+                        {"kind", "name", "scenery", "position", "rotation", "size", "angleRange",
                          "maxDistance", "finishCamera"});
             r.Float(value, path, "angleRange", e.angleRange, 0, 180);
             r.Float(value, path, "maxDistance", e.maxDistance, 0, kMaxSize);

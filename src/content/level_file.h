@@ -57,6 +57,10 @@ inline constexpr std::array<std::string_view, 14> kElementKindNames = {
     "finish", "fall",  "checkpoint", "damage", "jump",  "rampChain", "carrier",
     "brake",  "blast", "trigger",    "loose",  "crash", "hint",      "parking"};
 
+// The name the gameplay scene gives the object of element `index` ("JumpControl 3"); the finish
+// and the fall volume have no number.
+std::string ElementObjectName(ElementKind kind, std::size_t index);
+
 // Number of hints on the scene's hint board; a hint element shows one of them by index.
 inline constexpr int kHintCount = 5;
 
@@ -65,6 +69,8 @@ inline constexpr int kHintCount = 5;
 struct LevelElement {
     ElementKind kind = ElementKind::Finish;
     std::string name;  // optional; triggers name the elements they set off
+    // Set dressing that the route need not meet: the driving check does not ask for it.
+    bool scenery = false;
     LevelPose pose;
     platform::Vec3 size{4, 4, 4};
     std::vector<TrackPiece> pieces;  // damage, carrier, blast boards, crash body, ramp chain
