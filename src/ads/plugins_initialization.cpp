@@ -8,6 +8,11 @@ namespace stunt::game {
 bool PluginsInitialization::isPluginInitialized = false;
 bool PluginsInitialization::isRewarded = false;
 
+const platform::StaticRegistry::Join PluginsInitialization::statics_{
+    {"PluginsInitialization.isPluginInitialized", isPluginInitialized},
+    {"PluginsInitialization.isRewarded", isRewarded},
+};
+
 void PluginsInitialization::OnCreate() {
     RegisterEvents();
 }

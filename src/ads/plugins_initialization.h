@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/scene/component.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::game {
 
@@ -19,6 +20,10 @@ class PluginsInitialization : public platform::Component {
     void RegisterEvents();
     // Touches only the process-wide flags, so it may run after this component's scene is gone.
     static void onAdsInitialization();
+
+  private:
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

@@ -1,13 +1,13 @@
 #include "app/static_values.h"
 
 #include <cstdint>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
-#include "ads/plugins_initialization.h"
 #include "app/automation_reply.h"
 #include "app/command_args.h"
-#include "core/data_storage.h"
-#include "levelrun/time_system.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::app {
 namespace {
@@ -54,26 +54,30 @@ Entry String(std::string_view name, std::string& value) {
             }};
 }
 
+// The plain statics of the process-wide registry: the other ones (instances, reports) are
+// not values a script could write.
 const std::vector<Entry>& Table() {
-    using game::DataStorage;
-    using game::PluginsInitialization;
-    using game::TimeSystem;
-    static const std::vector<Entry> table = {
-        Int("DataStorage.current_level", DataStorage::current_level),
-        Int("DataStorage.current_vehicle", DataStorage::current_vehicle),
-        Bool("DataStorage.level_complete", DataStorage::level_complete),
-        Bool("DataStorage.Level_Fail", DataStorage::Level_Fail),
-        Bool("DataStorage.IsPause", DataStorage::IsPause),
-        Bool("DataStorage.InBrakezone", DataStorage::InBrakezone),
-        Bool("DataStorage.AutoBraking", DataStorage::AutoBraking),
-        Float("TimeSystem.time", TimeSystem::time),
-        String("TimeSystem.timeFormat", TimeSystem::timeFormat),
-        Bool("TimeSystem.check", TimeSystem::check),
-        Float("TimeSystem.TotalTime", TimeSystem::TotalTime),
-        Bool("PluginsInitialization.isPluginInitialized",
-             PluginsInitialization::isPluginInitialized),
-        Bool("PluginsInitialization.isRewarded", PluginsInitialization::isRewarded),
-    };
+    static const std::vector<Entry> table = [] {
+        std::vector<Entry> entries;
+        for (const platform::StaticValue* value : platform::StaticRegistry::All()) {
+            const std::string_view name = value->name;
+            std::visit(
+                [&](auto address) {
+                    using P = decltype(address);
+                    if constexpr (std::is_same_v<P, int*>) {
+                        entries.push_back(Int(name, *address));
+                    } else if constexpr (std::is_same_v<P, float*>) {
+                        entries.push_back(Float(name, *address));
+                    } else if constexpr (std::is_same_v<P, bool*>) {
+                        entries.push_back(Bool(name, *address));
+                    } else if constexpr (std::is_same_v<P, std::string*>) {
+                        entries.push_back(String(name, *address));
+                    }
+                },
+                value->plain);
+        }
+        return entries;
+    }();
     return table;
 }
 

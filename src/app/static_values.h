@@ -10,7 +10,8 @@
 namespace stunt::app {
 
 // The process-wide values the game keeps in static members, readable and settable by name
-// ("DataStorage.current_level") for scripts. Adding one is one line in the table.
+// ("DataStorage.current_level") for scripts: the plain ones (int, float, bool, text) of the
+// registry that each game class joins where it defines its statics.
 class StaticValues {
   public:
     struct Entry {

@@ -14,6 +14,10 @@ constexpr const char* kGamePlayScene = "GamePlay";
 
 platform::Ref<SoundManager> SoundManager::instance;
 
+const platform::StaticRegistry::Join SoundManager::statics_{
+    {"SoundManager.instance", instance},
+};
+
 SoundManager* SoundManager::Instance() {
     return platform::CachedInstance(instance);
 }
@@ -102,10 +106,6 @@ void SoundManager::MusicHandling(bool value) {
 void SoundManager::SoundHandling(bool value) {
     if (VehicleAudio* player = PlayerAudio())
         player->SetAudioVolume(value ? DataStorage::SoundVolume() : 0.0f);
-}
-
-void SoundManager::ResetStaticsForTests() {
-    instance.reset();
 }
 
 }  // namespace stunt::game

@@ -4,6 +4,7 @@
 #include "platform/media/widgets.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::game {
 
@@ -41,10 +42,11 @@ class SoundManager : public platform::Component {
     void MusicHandling(bool value);
     void SoundHandling(bool value);
 
-    static void ResetStaticsForTests();
-
   private:
     void FindSoundSource();
+
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

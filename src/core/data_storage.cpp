@@ -50,6 +50,18 @@ bool DataStorage::InBrakezone = false;
 bool DataStorage::AutoBraking = false;
 MilestoneReport DataStorage::cash_milestone_;
 
+const platform::StaticRegistry::Join DataStorage::statics_{
+    {"DataStorage.instance", instance},
+    {"DataStorage.current_level", current_level},
+    {"DataStorage.current_vehicle", current_vehicle},
+    {"DataStorage.level_complete", level_complete},
+    {"DataStorage.Level_Fail", Level_Fail},
+    {"DataStorage.IsPause", IsPause},
+    {"DataStorage.InBrakezone", InBrakezone},
+    {"DataStorage.AutoBraking", AutoBraking},
+    {"DataStorage.cash_milestone_", cash_milestone_},
+};
+
 void DataStorage::OnCreate() {
     if (instance && instance.get() != this) {
         engine().log().Info("Destroy duplicate instance");
@@ -208,18 +220,6 @@ void DataStorage::ReportMilestoneScore() {
         platform::Engine::Current().log().Info("SuccessScoreLeaderBoard");
         XP(SaturatingAdd(XP(), kMilestoneScore));
     });
-}
-
-void DataStorage::ResetStaticsForTests() {
-    instance.reset();
-    current_level = 0;
-    current_vehicle = 0;
-    level_complete = false;
-    Level_Fail = false;
-    IsPause = false;
-    InBrakezone = false;
-    AutoBraking = false;
-    cash_milestone_.Reset();
 }
 
 }  // namespace stunt::game

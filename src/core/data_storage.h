@@ -6,6 +6,7 @@
 #include "core/milestone_report.h"
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::game {
 
@@ -101,14 +102,14 @@ class DataStorage : public platform::Component {
         return "Stars " + std::to_string(level_number);
     }
 
-    // Back to the values of a fresh app process, for tests.
-    static void ResetStaticsForTests();
-
   private:
     static void ReportCashMilestone();
     static void OnCashMilestoneAnswered(bool success);
 
     static MilestoneReport cash_milestone_;
+
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

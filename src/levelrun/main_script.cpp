@@ -80,12 +80,12 @@ void SetFarClip(const Object& camera_object, float far) {
 
 platform::Ref<MainScript> MainScript::instance;
 
+const platform::StaticRegistry::Join MainScript::statics_{
+    {"MainScript.instance", instance},
+};
+
 MainScript* MainScript::Instance() {
     return platform::CachedInstance(instance);
-}
-
-void MainScript::ResetStaticsForTests() {
-    instance.reset();
 }
 
 VehicleController* MainScript::PlayerController() const {

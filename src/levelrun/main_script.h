@@ -14,6 +14,7 @@
 #include "platform/scene/math.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
+#include "platform/scene/static_registry.h"
 #include "platform/vehicle/chase_camera.h"
 #include "presentation/player_vehicle.h"
 
@@ -131,8 +132,6 @@ class MainScript : public platform::Component, public PlayerVehicleSource {
     // The vehicle controller of Player, if it has one.
     VehicleController* PlayerController() const;
 
-    static void ResetStaticsForTests();
-
   private:
     static platform::Ref<MainScript> instance;
 
@@ -157,6 +156,9 @@ class MainScript : public platform::Component, public PlayerVehicleSource {
     int Skytemp = 0;
     int reSpawnCount = 0;
     bool StairsFisinishCamera = false;
+
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

@@ -22,6 +22,13 @@ std::string TimeSystem::timeFormat;
 bool TimeSystem::check = false;
 float TimeSystem::TotalTime = 0;
 
+const platform::StaticRegistry::Join TimeSystem::statics_{
+    {"TimeSystem.time", time},
+    {"TimeSystem.timeFormat", timeFormat},
+    {"TimeSystem.check", check},
+    {"TimeSystem.TotalTime", TotalTime},
+};
+
 void TimeSystem::Reset() {
     time = 0;
     check = true;
@@ -75,13 +82,6 @@ std::string TimeSystem::Format(float seconds) {
         clamped = static_cast<int>(whole);
     }
     return ShowTime::Format(clamped);
-}
-
-void TimeSystem::ResetStaticsForTests() {
-    time = 0;
-    timeFormat.clear();
-    check = false;
-    TotalTime = 0;
 }
 
 }  // namespace stunt::game

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/scene/component.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::game {
 
@@ -28,7 +29,9 @@ class TimeSystem : public platform::Component {
     // "mm:ss" with minutes not capped; both parts truncated toward zero.
     static std::string Format(float seconds);
 
-    static void ResetStaticsForTests();
+  private:
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

@@ -38,9 +38,9 @@ std::string WithDollar(int amount) {
 
 MilestoneReport BusSelection::all_vehicles_milestone_;
 
-void BusSelection::ResetStaticsForTests() {
-    all_vehicles_milestone_.Reset();
-}
+const platform::StaticRegistry::Join BusSelection::statics_{
+    {"BusSelection.all_vehicles_milestone_", all_vehicles_milestone_},
+};
 
 void BusSelection::OnCreate() {
     bus_select = DataStorage::CurrentVehicle();

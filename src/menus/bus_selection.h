@@ -9,6 +9,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::game {
 
@@ -62,8 +63,6 @@ class BusSelection : public platform::Component {
     void AddRewardCash();
     void deactivatenative();
 
-    static void ResetStaticsForTests();
-
   private:
     void StartUp();
     void ShowCash();
@@ -78,6 +77,9 @@ class BusSelection : public platform::Component {
 
     // One report in flight: the screen rebuilds on every change, and each rebuild qualifies.
     static MilestoneReport all_vehicles_milestone_;
+
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

@@ -31,6 +31,10 @@ std::string IconSetting(platform::Engine& engine, std::string_view key, std::str
 
 platform::Ref<MainMenu> MainMenu::instance;
 
+const platform::StaticRegistry::Join MainMenu::statics_{
+    {"MainMenu.instance", instance},
+};
+
 MainMenu* MainMenu::Instance() {
     // A destroyed menu (its scene was unloaded) reads as empty and is looked up again.
     if (!instance) {
@@ -39,10 +43,6 @@ MainMenu* MainMenu::Instance() {
         if (script) instance = script->GetComponent<MainMenu>();
     }
     return instance.get();
-}
-
-void MainMenu::ResetStaticsForTests() {
-    instance.reset();
 }
 
 void MainMenu::OnCreate() {

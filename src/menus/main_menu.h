@@ -11,6 +11,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/static_registry.h"
 
 namespace stunt::platform {
 class Ads;
@@ -71,11 +72,12 @@ class MainMenu : public platform::Component {
     // Routes the daily-reward service's claims and window changes to the menu of the moment.
     static void ConnectDailyReward(platform::Engine& engine);
 
-    static void ResetStaticsForTests();
-
   private:
     void OpenAdAddress(std::string_view what, std::string (platform::Ads::*address)() const);
     int PickReminder();
+
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

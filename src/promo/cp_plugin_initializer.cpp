@@ -12,6 +12,10 @@ namespace stunt::game {
 
 platform::Ref<CPPluginInitializer> CPPluginInitializer::instance;
 
+const platform::StaticRegistry::Join CPPluginInitializer::statics_{
+    {"CPPluginInitializer.instance", instance},
+};
+
 bool CPPluginInitializer::HasServices() {
     const char* missing = nullptr;
     if (!engine().Get<platform::FileSystem>()) {

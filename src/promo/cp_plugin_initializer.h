@@ -6,6 +6,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
+#include "platform/scene/static_registry.h"
 #include "promo/update_manager.h"
 
 namespace stunt::game {
@@ -44,6 +45,9 @@ class CPPluginInitializer : public platform::Component {
     bool HasServices();
 
     std::string server_base_;  // checked once, at creation
+
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

@@ -8,6 +8,10 @@ namespace stunt::game {
 
 platform::Ref<HelpThings> HelpThings::instance;
 
+const platform::StaticRegistry::Join HelpThings::statics_{
+    {"HelpThings.instance", instance},
+};
+
 HelpThings* HelpThings::Instance() {
     return platform::CachedInstance(instance);
 }
@@ -21,10 +25,6 @@ void HelpThings::ActivateHelp(int action) {
 void HelpThings::Update() {
     // Every frame, so that at stage None no event can leave a hint up.
     if (HelpStage == Stage::None) ActivateHelp(-1);
-}
-
-void HelpThings::ResetStaticsForTests() {
-    instance.reset();
 }
 
 }  // namespace stunt::game

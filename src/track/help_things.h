@@ -5,6 +5,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/static_registry.h"
 #include "track/stage.h"
 
 namespace stunt::game {
@@ -26,7 +27,9 @@ class HelpThings : public platform::Component {
     void ActivateHelp(int action);
     void Update() override;
 
-    static void ResetStaticsForTests();
+  private:
+    // Its statics, in the process-wide list: a fresh run puts them back.
+    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

@@ -1,6 +1,7 @@
 // The program as a player runs it: every service interface of the engine surface has an
 // implementation installed by the composition root, and every component type of the game is
-// placed by some scene of the build list.
+// placed by some scene of the build list, and every static the game defines joins the list
+// that puts the statics back.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@
 #include "core/data_storage.h"
 #include "menus/scene_order.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/static_registry.h"
 #include "platform/services/ads.h"
 #include "platform/services/daily_reward_calendar.h"
 #include "platform/services/file_system.h"
@@ -38,6 +41,10 @@ namespace stunt::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kGameFolders[] = {"core",  "analytics", "audio", "presentation",
+                                        "ads",   "levelrun",  "track", "promo",
+                                        "menus", "consent"};
 
 std::string ReadText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -152,8 +159,7 @@ TEST(Composition, EveryServiceInterfaceIsInstalledForEverySubcommand) {
 // component class of the game), each with its base.
 std::map<std::string, std::string> GameComponentClasses() {
     std::map<std::string, std::string> bases;
-    for (const char* folder : {"core", "analytics", "audio", "presentation", "ads", "levelrun",
-                               "track", "promo", "menus", "consent"}) {
+    for (const char* folder : kGameFolders) {
         for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / folder)) {
             if (entry.path().extension() != ".h") continue;
             ForEachClass(ReadText(entry.path()), true,
@@ -233,6 +239,45 @@ TEST(Composition, EveryComponentTypeOfTheGameIsPlacedBySomeScene) {
     }
     for (const auto& [name, reason] : DeliberatelyUnplaced())
         EXPECT_TRUE(classes.contains(name)) << name << " is listed but is no component type";
+}
+
+// Each static data member the game defines, as "Class.member": from the definitions at the
+// start of a line in its .cpp files ("int DataStorage::current_level = 0;"). A static defined
+// in its header (inline) is named with the header, so that the test can point at it.
+std::set<std::string> GameStaticsInSource() {
+    static const std::regex definition(
+        R"([A-Za-z_][\w:<>, ]*[ *&](\w+)::(\w+)(\s*=[^;]*|\s*\{[^;]*\})?;\s*)");
+    static const std::regex in_header(R"(\s+(static inline|inline static) (?!const)[^(]*;.*)");
+    std::set<std::string> names;
+    for (const char* folder : kGameFolders) {
+        for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / folder)) {
+            const std::string text = ReadText(entry.path());
+            std::size_t start = 0;
+            for (std::size_t end = text.find('\n'); end != std::string::npos;
+                 start = end + 1, end = text.find('\n', start)) {
+                const std::string line = text.substr(start, end - start);
+                std::smatch m;
+                if (entry.path().extension() == ".cpp" && !line.starts_with("using ") &&
+                    !line.starts_with("namespace ") && std::regex_match(line, m, definition)) {
+                    names.insert(m[1].str() + "." + m[2].str());
+                } else if (std::regex_match(line, in_header)) {
+                    names.insert(entry.path().filename().string() + ": " + line);
+                }
+            }
+        }
+    }
+    return names;
+}
+
+TEST(Composition, EveryStaticOfTheGameJoinsTheListThatPutsItBack) {
+    const std::set<std::string> statics = GameStaticsInSource();
+    ASSERT_TRUE(statics.contains("DataStorage.current_level"))
+        << "the scan of the game folders found too little";
+    for (const std::string& name : statics) {
+        EXPECT_NE(platform::StaticRegistry::Find(name), nullptr)
+            << name << " is not in its class's StaticRegistry::Join (beside its definition), "
+            << "so a test or a fresh run would not put it back";
+    }
 }
 
 }  // namespace
