@@ -123,49 +123,74 @@ void MainScript::Start() {
     }
 }
 
+// The steps of the set-up keep their numbers, so that a step can be found by its place; the
+// order matters where a later step overrides an earlier one (the far plane: 10, then 12).
 void MainScript::SetupGame() {
-    if (!CurrentLevelData()) {
-        // A stale or broken level choice plays the mode's first level rather than nothing.
-        int fallback = StuntMode() ? kFirstStuntLevel : 0;
-        engine().log().Error("No level " + std::to_string(DataStorage::current_level) +
-                             " in this scene; playing level " + std::to_string(fallback));
-        DataStorage::current_level = fallback;
-        if (!CurrentLevelData()) {
-            engine().log().Error("The level list has no level " + std::to_string(fallback));
-            return;
-        }
-    }
+    if (!ChooseLevel()) return;
     const int level = DataStorage::current_level;
     const LevelData& L = *CurrentLevelData();
+    ResetRun(L);             // 1 to 7
+    SetUpScenery(level, L);  // 8 to 10
+    // 11. The run's music and vehicle sound start at the volumes saved in the settings.
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->MusicHandling(true);
+        sound->SoundHandling(true);
+    }
+    ShowOnlyLevel(level);  // 12
+    // 13. One start event per level played, so that drop-offs show per level and mode.
+    LogAnalyticsEvent(engine(), (StuntMode() ? "GP_LvlSt_StntMod_LNo_" : "GP_LvlSt_DragMod_LNo_") +
+                                    std::to_string(DisplayNumber()));
+    // 14. The run's flags (complete, failed, paused, in a brake zone) are statics that outlive
+    // the scene, so a restart would start with the last run's.
+    DataStorage::ResetAll();
+}
 
-    // 1. The limit is loaded but runs only from StartGame.
+bool MainScript::ChooseLevel() {
+    if (CurrentLevelData()) return true;
+    // A stale or broken level choice plays the mode's first level rather than nothing.
+    int fallback = StuntMode() ? kFirstStuntLevel : 0;
+    engine().log().Error("No level " + std::to_string(DataStorage::current_level) +
+                         " in this scene; playing level " + std::to_string(fallback));
+    DataStorage::current_level = fallback;
+    if (CurrentLevelData()) return true;
+    engine().log().Error("The level list has no level " + std::to_string(fallback));
+    return false;
+}
+
+void MainScript::ResetRun(const LevelData& L) {
+    // 1. The limit is loaded but runs only from StartGame: the countdown costs no time.
     TimeSystem::Reset();
     TimeSystem::SetTime(static_cast<float>(L.Time));
     TimeSystem::check = false;
-    // 2.
+    // 2. The scheme saved in the menu, so that the HUD's scheme buttons show the one in use.
     CarControl(DataStorage::DrivingSelection());
-    // 3, 4.
+    // 3, 4. The vehicle waits at the level's start, which is also where a fall respawns it
+    // until a checkpoint moves that point on.
     if (Player && L.StartingPosition) {
         const platform::Transform& start = L.StartingPosition->transform();
         Player->transform().SetPositionAndRotation(start.position(), start.rotation());
     }
     PreviousCheckPoint = L.StartingPosition;
-    // 5.
+    // 5. No screen until the countdown ends: StartGame shows the HUD.
     Show(CanvasObj.ParkingUI, false);
     Show(CanvasObj.GamePlayScreen, false);
     Show(CanvasObj.ResumeCount, false);
-    // 6.
+    // 6. A new run: no respawns used, full health, on the ground.
     reSpawnCount = 0;
     health = kFullHealth;
     IsJumping = false;
-    // 7.
+    // 7. The engine stays off through the countdown, so the vehicle waits at the start;
+    // StartGame starts it.
     if (VehicleController* controller = PlayerController()) {
         controller->engineRunning = false;
         controller->throttleInput = 0;
     }
-    // 8.
+}
+
+void MainScript::SetUpScenery(int level, const LevelData& L) {
+    // 8. The close scenery is built around the tracks of the first levels only.
     Show(Environment, level < kEnvironmentLevels);
-    // 9.
+    // 9. The saved environment picks the sky and the track's textures.
     const int env = DataStorage::Current_Env();
     if (env >= 0 && env <= 2) {
         if (const platform::MaterialPtr* sky = At(SkyBox, env))
@@ -174,7 +199,8 @@ void MainScript::SetupGame() {
     } else if (env == 3) {
         if (skyBox_material && At(cubemaps, 2)) skyBox_material->SetTexture("_Tex", cubemaps[2]);
     }
-    // 10.
+    // 10. The game's levels (up to 29) share one sky cube map, which overrides step 9's; a level
+    // from 30 on (none today) sets up its own environment and far plane.
     if (level <= kLastStuntLevel) {
         if (skyBox_material && At(cubemaps, 1)) skyBox_material->SetTexture("_Tex", cubemaps[1]);
     } else {
@@ -184,12 +210,11 @@ void MainScript::SetupGame() {
         if (env == 0 || env == 1) SetFarClip(Mcamera, 2000);
         if (env == 2) SetFarClip(Mcamera, 30000);
     }
-    // 11.
-    if (SoundManager* sound = SoundManager::Instance()) {
-        sound->MusicHandling(true);
-        sound->SoundHandling(true);
-    }
-    // 12. The memory rule comes last, so it overrides the environment's far plane.
+}
+
+void MainScript::ShowOnlyLevel(int level) {
+    // 12. Every level's track is in the scene; only the one played is shown. The memory rule
+    // comes after step 10, so that a small device draws near whatever the environment asked.
     for (std::size_t i = 0; i < GameThings.size(); ++i) {
         if (static_cast<int>(i) == level) {
             Show(GameThings[i].Obj, true);
@@ -199,11 +224,6 @@ void MainScript::SetupGame() {
             Show(GameThings[i].Obj, false);
         }
     }
-    // 13.
-    LogAnalyticsEvent(engine(), (StuntMode() ? "GP_LvlSt_StntMod_LNo_" : "GP_LvlSt_DragMod_LNo_") +
-                                    std::to_string(DisplayNumber()));
-    // 14.
-    DataStorage::ResetAll();
 }
 
 void MainScript::StartGame() {
@@ -262,6 +282,8 @@ void MainScript::OnLevelComplete(float t) {
     if (DataStorage::Level_Fail) WithdrawFailure();
     TimeSystem::check = false;
     const int level = DataStorage::current_level;
+    // The next level opens only when this one was the furthest reached (a replay opens nothing),
+    // and the last level of a mode has no next.
     if (StuntMode()) {
         // In 64 bits: the stored value is read from disk and may be anything.
         if (static_cast<std::int64_t>(DataStorage::Level()) + kFirstStuntLevel == level &&
@@ -277,6 +299,7 @@ void MainScript::OnLevelComplete(float t) {
     TimeSystem::timeConsume();
     AddReward();
     levelCompleteScreen(t);
+    // The engine would otherwise run on under the result screen.
     if (VehicleController* controller = PlayerController()) controller->SetAudioVolume(0);
 }
 
@@ -303,6 +326,8 @@ void MainScript::levelCompleteScreen(float t) {
     const int level = DataStorage::current_level;
     Object screen = CanvasObj.LevelCompleteScreen;
     std::string event;
+    // Milestones get their own screen in place of the usual one: the level that opens the second
+    // mode, and the last level of each mode.
     if (StuntMode()) {
         if (level == kModeUnlockLevel) {
             DataStorage::Mode2Availability(1);

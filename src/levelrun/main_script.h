@@ -136,6 +136,11 @@ class MainScript : public platform::Component, public PlayerVehicleSource {
     static platform::Ref<MainScript> instance;
 
     const LevelData* CurrentLevelData() const;
+    // The parts of SetupGame, in its order.
+    bool ChooseLevel();  // false when the scene has no level to play
+    void ResetRun(const LevelData& L);
+    void SetUpScenery(int level, const LevelData& L);
+    void ShowOnlyLevel(int level);
     // Display number of the current level in event names (1 to 20 in mode 0, 1 to 10 in mode 1).
     static int DisplayNumber();
     void Freeze(bool frozen);
