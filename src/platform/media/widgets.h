@@ -1,3 +1,6 @@
+// What platform/media owns: the presentation state the engine keeps and a front end draws
+// (widgets, materials, textures, cameras, renderers, audio sources and clips, animators and
+// motion clips). Headless runs keep and expose this state; they draw nothing.
 #pragma once
 
 #include <string>

@@ -1,3 +1,6 @@
+// What platform/physics owns: colliders, rigid bodies, trigger volumes and the physics world
+// that steps them (bodies, queries, contacts, vehicle ground, each in its own .cpp). Bullet
+// stays inside this folder's .cpp files; no header shows a Bullet type.
 #pragma once
 
 #include <array>

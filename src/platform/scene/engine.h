@@ -1,3 +1,7 @@
+// What platform/scene owns: the object model (Scene, GameObject, Transform, Component, Ref),
+// the lifecycle and the frame loop (Engine, below, writes the frame order down once), time,
+// routines, scheduled calls, event lists, input, the seeded random generator, the main-thread
+// queue that services answer through, and the registry of the game's static values.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,7 @@
+// What platform/vehicle owns: the vehicle controller and its tuning, the input schemes, the
+// autopilot that drives a route, the arc path follower, the chase and vehicle cameras, the
+// dashboard, and the wheel model that feels a moving deck (stepped by the physics world). It
+// knows no game class; the game hooks in through VehicleControllerSettings.
 #pragma once
 
 #include <array>
