@@ -6,8 +6,6 @@
 
 #include "app/analytics_tap.h"
 #include "app/command_line.h"
-#include "backends/curl_web_downloader.h"
-#include "backends/desktop_url_opener.h"
 #include "backends/image_decoders.h"
 #include "backends/libzip_extractor.h"
 #include "backends/local_ad_network.h"
@@ -23,6 +21,8 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_random.h"
 #include "platform/services/data_directory.h"
+#include "platform/services/url_opener.h"
+#include "platform/services/web_downloader.h"
 
 namespace stunt::app {
 namespace {
@@ -71,14 +71,13 @@ void InstallReporting(platform::Engine& engine, const ServiceOptions& options) {
 // pictures from it.
 void InstallWeb(platform::Engine& engine, const ServiceOptions& options) {
     platform::Log& log = engine.log();
-    engine.Set<platform::WebDownloader>(std::make_unique<backends::CurlWebDownloader>(
-        engine.mainThread(), log, backends::CurlWebDownloader::ReadLimits(engine.settings(), log)));
+    engine.Set<platform::WebDownloader>(MakeWebDownloader(engine));
     engine.Set<platform::ZipExtractor>(std::make_unique<backends::LibzipExtractor>(log));
     engine.Set<platform::ImageDecoder>(std::make_unique<backends::ImageDecoders>(log));
     if (options.for_automation) {
         engine.SetUrlOpener(std::make_unique<platform::RecordingUrlOpener>());
     } else {
-        engine.SetUrlOpener(std::make_unique<backends::DesktopUrlOpener>(log));
+        engine.SetUrlOpener(MakeUrlOpener(engine));
     }
 }
 

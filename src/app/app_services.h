@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,9 @@ class App;
 }
 namespace stunt::platform {
 class Engine;
-}
+class UrlOpener;
+class WebDownloader;
+}  // namespace stunt::platform
 
 namespace stunt::app {
 
@@ -29,6 +32,12 @@ struct ServiceOptions {
 // physics world (the device and the log are the engine's own). Failures are logged; play goes
 // on with what works.
 void InstallServices(platform::Engine& engine, const ServiceOptions& options);
+
+// The web downloader and the address opener that InstallServices installs: each program's
+// build brings its own (the desktop's: libcurl and the desktop's opener; the browser's: fetch
+// and a new tab).
+std::unique_ptr<platform::WebDownloader> MakeWebDownloader(platform::Engine& engine);
+std::unique_ptr<platform::UrlOpener> MakeUrlOpener(platform::Engine& engine);
 
 // --data-dir (default: the game's folder in $XDG_DATA_HOME) and --settings (default: the
 // game's settings.json in $XDG_CONFIG_HOME when there is one), shared by the subcommands. A
