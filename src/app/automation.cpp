@@ -236,6 +236,10 @@ Automation::Reply Automation::Get(const CommandArgs& args) {
     reply["position"] = ToJson(object->transform().position());
     reply["euler"] = ToJson(object->transform().eulerAngles());
     // The widgets of the object itself; the picture's colour before the text's.
+    if (auto* widget = object->GetComponent<platform::Widget>()) {
+        const platform::Rect& r = widget->rect;
+        reply["rect"] = Reply::array({Num(r.x), Num(r.y), Num(r.width), Num(r.height)});
+    }
     if (auto* raw = object->GetComponent<platform::RawImage>()) reply["color"] = ToJson(raw->color);
     if (auto* text = object->GetComponent<platform::Text>()) {
         reply["text"] = text->text;

@@ -130,15 +130,26 @@ bool PlaySession::Frame() {
     for (auto& hook : frame_hooks_)
         go_on = hook(engine_) && go_on;
 
-    if (engine_.time().timePrecise() >= options_.drawFromSeconds) {
-        scene_->Draw(engine_, viewport_.windowWidth, viewport_.windowHeight);
-        DrawLayers();
-        textures_.Collect();
-        for (auto& hook : drawn_hooks_)
-            go_on = hook(*this) && go_on;
-        window_->Present();
-    }
+    if (engine_.time().timePrecise() >= options_.drawFromSeconds) go_on = DrawAndPresent() && go_on;
     return go_on && !engine_.quitRequested();
+}
+
+bool PlaySession::DrawAndPresent() {
+    bool go_on = true;
+    scene_->Draw(engine_, viewport_.windowWidth, viewport_.windowHeight);
+    DrawLayers();
+    textures_.Collect();
+    for (auto& hook : drawn_hooks_)
+        go_on = hook(*this) && go_on;
+    window_->Present();
+    return go_on;
+}
+
+void PlaySession::Redraw() {
+    int width = 0, height = 0;
+    window_->DrawableSize(width, height);
+    viewport_ = Viewport::Fit(width, height);
+    DrawAndPresent();
 }
 
 void PlaySession::Run() {

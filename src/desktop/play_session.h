@@ -57,6 +57,9 @@ class PlaySession {
     bool Frame();
     // Frames until Frame() returns false.
     void Run();
+    // Draws and shows the game as it stands, running no frame of it (a page whose frames a
+    // script runs draws between the script's commands). Window events wait for the next Frame().
+    void Redraw();
 
     // Every later frame advances the game by exactly this much (0: the real time).
     void SetFixedFrameSeconds(float seconds) { options_.fixedFrameSeconds = seconds; }
@@ -73,6 +76,8 @@ class PlaySession {
     bool HandleEvents();
     float NextFrameSeconds();
     void DrawLayers();
+    // The scene, the layers and the drawn hooks, then present; false when a hook ends the loop.
+    bool DrawAndPresent();
 
     platform::Engine& engine_;
     PlaySessionOptions options_;

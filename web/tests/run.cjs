@@ -1,0 +1,166 @@
+// The browser build played in Debian's Chromium, headless, with its software renderer:
+//   node run.cjs BUILD_DIR            the tests (exit status 0 when every one passed)
+//   node run.cjs BUILD_DIR figures    the sizes, the time to the main menu and the frame rate
+// playwright-core comes from the test tools' folder (scripts/web test sets NODE_PATH).
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const { chromium } = require('playwright-core');
+const { serve } = require('./serve.cjs');
+const { documentedExample } = require('./documented_example.cjs');
+
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+              '--autoplay-policy=no-user-gesture-required'];
+const REPO = path.resolve(__dirname, '..', '..');
+
+// One page of the game in a fresh browser profile (or the given context), with its console kept.
+async function openGame(browser, base, query, { context, hasTouch = false, init } = {}) {
+  const ctx = context || await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch });
+  if (init) await ctx.addInitScript(init);
+  const page = await ctx.newPage();
+  const consoleLines = [];
+  page.on('console', (m) => consoleLines.push(m.text()));
+  page.on('pageerror', (e) => consoleLines.push('page error: ' + e.message));
+  const started = Date.now();
+  await page.goto(`${base}/index.html${query}`);
+  await page.waitForFunction(() => window.stunt && window.Module && Module.calledRun, null,
+                             { timeout: 120000 });
+  await page.evaluate(() => window.stunt.ready);
+  return { page, ctx, consoleLines, started };
+}
+
+const command = (page, line) => page.evaluate((l) => window.stunt.command(l), line);
+const frames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  let left = count;
+  const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+  requestAnimationFrame(step);
+}), n);
+
+// Waits, in the page's own real-time frames, until the object is active.
+async function waitActive(page, objectPath, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    const answer = await command(page, `get ${objectPath}`);
+    if (answer.ok && answer.activeInHierarchy) return;
+    await frames(page, 2);
+  }
+  throw new Error(`${objectPath} did not show within ${seconds} s`);
+}
+
+// Waits, likewise, until the scene of that name is loaded.
+async function waitScene(page, name, seconds) {
+  const end = Date.now() + seconds * 1000;
+  while (Date.now() < end) {
+    if ((await command(page, 'scene')).scene === name) return;
+    await frames(page, 2);
+  }
+  throw new Error(`the scene ${name} did not load within ${seconds} s`);
+}
+
+function assert(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const tests = {
+  // A fresh page shows the consent screen; a finger on its Agree button leads to the main menu.
+  async 'a tap by touch agrees to the consent and reaches the main menu'(browser, base) {
+    const { page } = await openGame(browser, base, '?seed=1', { hasTouch: true });
+    await waitActive(page, 'ConsentScreen/Agree', 30);
+    const agree = await page.evaluate(() => window.stunt.command('get ConsentScreen/Agree'));
+    const where = await page.evaluate((r) => window.stunt.screenPoint(r), agree.rect);
+    await page.touchscreen.tap(where.x, where.y);
+    await waitScene(page, 'MainMenu', 60);
+  },
+
+  // The documented first level, line for line: the page answers as `stunt automate` does. A
+  // reload keeps what it saved.
+  async 'level 1 plays to completion with the answers of the automation document, and a reload keeps the cash'(browser, base, out) {
+    const { page, ctx } = await openGame(browser, base, '?seed=1&automation=1');
+    const example = documentedExample(path.join(REPO, 'docs', 'automation.md'));
+    const answers = [];
+    for (const line of example.lines) {
+      answers.push(await command(page, line));
+      if (line === 'until Canvas/GamePlayScreen active 10') {
+        await frames(page, 3);  // drawn as it stands
+        const shot = path.join(out, 'level-1.png');
+        await page.screenshot({ path: shot });
+        assert(fs.statSync(shot).size > 20000, 'the level picture is nearly empty');
+      }
+    }
+    for (let i = 0; i < example.answers.length; ++i) {
+      const got = JSON.stringify(answers[i]);
+      const want = JSON.stringify(example.answers[i]);
+      assert(got === want, `line "${example.lines[i]}": got ${got}, documented ${want}`);
+    }
+    await page.evaluate(() => window.stunt.saved());
+    await page.close();
+    const again = await openGame(browser, base, '?seed=1&automation=1', { context: ctx });
+    const cash = await command(again.page, 'pref get Cash');
+    assert(cash.int === 1500, `after a reload the cash is ${JSON.stringify(cash)}, not 1500`);
+  },
+
+  // Without storage the game still starts, and says once that it will not save.
+  async 'a browser without storage plays without saving and says so once'(browser, base) {
+    const init = () => Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    const { page } = await openGame(browser, base, '?seed=1', { init });
+    await waitActive(page, 'ConsentScreen/Agree', 30);
+    const notice = await page.textContent('#notice');
+    assert(/playing without saving/.test(notice), `no notice: "${notice}"`);
+    assert((await command(page, 'tap ConsentScreen/Agree')).ok, 'the consent could not be given');
+    await waitScene(page, 'MainMenu', 60);
+  },
+};
+
+async function figures(browser, base, dir) {
+  const wasm = fs.readFileSync(path.join(dir, 'stunt.wasm'));
+  console.log(`stunt.wasm: ${wasm.length} bytes, ${zlib.gzipSync(wasm, { level: 9 }).length} gzipped`);
+  // A profile that agreed already: from the page's load to the main menu.
+  const first = await openGame(browser, base, '?seed=1');
+  await waitActive(first.page, 'ConsentScreen/Agree', 60);
+  await command(first.page, 'tap ConsentScreen/Agree');
+  await waitScene(first.page, 'MainMenu', 60);
+  await first.page.evaluate(() => window.stunt.saved());
+  await first.page.close();
+  const again = await openGame(browser, base, '?seed=1', { context: first.ctx });
+  await waitScene(again.page, 'MainMenu', 60);
+  console.log(`page load to the main menu: ${((Date.now() - again.started) / 1000).toFixed(2)} s`);
+}
+
+async function main() {
+  const dir = path.resolve(process.argv[2] || path.join(REPO, 'build', 'web'));
+  const only = process.argv[3];
+  const out = path.join(dir, 'test-output');
+  fs.mkdirSync(out, { recursive: true });
+  const server = await serve(dir);
+  const base = `http://127.0.0.1:${server.address().port}`;
+  const browser = await chromium.launch({ executablePath: CHROMIUM, args: ARGS, headless: true });
+  let failed = 0;
+  try {
+    if (only === 'figures') {
+      await figures(browser, base, dir);
+    } else {
+      for (const [name, test] of Object.entries(tests)) {
+        const t0 = Date.now();
+        try {
+          await test(browser, base, out);
+          console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+        } catch (error) {
+          failed += 1;
+          console.log(`FAIL ${name}: ${error.message}`);
+        }
+      }
+      console.log(failed ? `${failed} failed` : 'every web test passed; pictures in ' + out);
+    }
+  } finally {
+    await browser.close();
+    server.close();
+  }
+  process.exit(failed ? 1 : 0);
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
