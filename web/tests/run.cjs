@@ -126,6 +126,32 @@ async function figures(browser, base, dir) {
   const again = await openGame(browser, base, '?seed=1', { context: first.ctx });
   await waitScene(again.page, 'MainMenu', 60);
   console.log(`page load to the main menu: ${((Date.now() - again.started) / 1000).toFixed(2)} s`);
+  await heaviestLevelFps(again.page);
+}
+
+// The stunt mode's last level (the most colliders of the campaign), opened in the saved
+// progress and reached through the menus (a tap on a level other than the next starts it), driven by the autopilot: frames drawn per second.
+async function heaviestLevelFps(page) {
+  const steps = ['pref set Level int 19', 'tap Canvas/MainMenuPanal/PlayButton',
+                 'until Canvas/ModePanel active 5', 'frames 1', 'tap Canvas/ModePanel/NextButton',
+                 'until Canvas/EnvPanel active 5', 'frames 1', 'tap Canvas/EnvPanel/NextBtn',
+                 'until Canvas/VehiclePanel active 5', 'frames 1', 'tap Canvas/VehiclePanel/next_btn',
+                 'until Canvas/levels active 5', 'frames 1', 'tap LevelSelect 19',
+                 'until Canvas/GamePlayScreen active 20', 'autopilot on'];
+  await command(page, 'daily close');  // the day's reward window, if it is open
+  for (const line of steps) {
+    const answer = await command(page, line);
+    assert(answer.ok, `${line}: ${JSON.stringify(answer)} in ${JSON.stringify(await command(page, 'scene'))}`);
+  }
+  const seconds = 10;
+  const drawn = await page.evaluate((s) => new Promise((resolve) => {
+    let count = 0;
+    const end = performance.now() + s * 1000;
+    const step = (now) => (now >= end ? resolve(count) : (++count, requestAnimationFrame(step)));
+    requestAnimationFrame(step);
+  }), seconds);
+  const level = await command(page, 'static DataStorage.current_level');
+  console.log(`heaviest level (index ${level.value}), software renderer: ${(drawn / seconds).toFixed(1)} frames a second`);
 }
 
 async function main() {
