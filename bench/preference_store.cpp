@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -114,6 +116,35 @@ void BM_EndFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_EndFrame)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The store's work at the end of every frame over a campaign's worth of frames that each change
+// a few keys: its tail, where a frame waits for the journal to be copied into the file and
+// synced, is what a player would feel. One iteration is one frame.
+void BM_StoreFrameTail(benchmark::State& state) {
+    BenchStore store;
+    std::vector<double> frames;
+    frames.reserve(200000);
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        ++value;
+        store->SetInt("Cash", value);
+        store->SetFloat("Time", static_cast<float>(value) * 0.02f);
+        store->SetInt("Stars " + std::to_string(value % 40), value);
+        const auto t0 = std::chrono::steady_clock::now();
+        store->EndFrame();
+        frames.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    std::sort(frames.begin(), frames.end());
+    auto at = [&](double share) {
+        return frames[static_cast<std::size_t>(share * static_cast<double>(frames.size() - 1))];
+    };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p999_us"] = at(0.999);
+    state.counters["worst_us"] = frames.back();
+}
+BENCHMARK(BM_StoreFrameTail)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

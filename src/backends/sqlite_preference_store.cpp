@@ -178,6 +178,7 @@ void SqlitePreferenceStore::ScheduleRetry() {
     frames_until_retry_ = retry_delay_frames_;
 }
 void SqlitePreferenceStore::Close() {
+    checkpointer_.Stop();
     for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_}) {
         sqlite3_finalize(*stmt);
         *stmt = nullptr;

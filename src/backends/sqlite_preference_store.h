@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "backends/wal_checkpointer.h"
 #include "platform/services/log.h"
 #include "platform/services/preference_store.h"
 
@@ -25,7 +26,8 @@ namespace stunt::backends {
 // writes the frame's dirty keys in one transaction, so a crash of the game loses at most the frame
 // in flight and SQLite's journal keeps the file whole. NORMAL leaves syncing to checkpoints, so a
 // power cut may also roll back the commits since the last one (never corrupting the file).
-// Flush() commits and then checkpoints the journal into the database file, syncing both.
+// Flush() commits and then checkpoints the journal into the database file, syncing both; between
+// flushes a thread of the store's own does that whenever the journal has grown long.
 //
 // A file that is not ours, fails its check on open, is empty or is a folder is renamed aside and
 // play starts from defaults. When a commit fails (unwritable folder, full disk), the values stay
@@ -36,7 +38,8 @@ namespace stunt::backends {
 // player's progress. When the file cannot be opened for writing at start, it is read through a
 // read-only connection and writes are retried later; when it cannot even be read (a lock held
 // past the busy timeout), or another program holds the data folder, the store says so once and
-// keeps everything in memory for the rest of the run. Used from the frame thread only.
+// keeps everything in memory for the rest of the run. Used from the frame thread only (its
+// checkpoint thread touches only its own connection).
 class SqlitePreferenceStore : public platform::PreferenceStore {
   public:
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
@@ -111,6 +114,8 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     void ScheduleRetry();
 
     std::filesystem::path path_;
+    // Checkpoints the journal off the frame thread; stopped before the connection closes.
+    WalCheckpointer checkpointer_{path_};
     platform::Log& log_;
     std::chrono::milliseconds busy_timeout_;
     // An exclusive lock on the data folder, held for the run: one game per profile.

@@ -319,6 +319,8 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
     // In WAL mode NORMAL never corrupts the file; it only defers the sync to checkpoints.
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot set the sync mode");
+    // The journal is checkpointed by the store's own thread, not at the end of a frame's commit.
+    sqlite3_wal_hook(db_, &WalCheckpointer::Hook, &checkpointer_);
     if (fresh) {
         std::string create = fmt::format(
             "BEGIN IMMEDIATE; {}; PRAGMA application_id={}; PRAGMA user_version={}; COMMIT;",
