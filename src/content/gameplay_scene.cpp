@@ -21,6 +21,7 @@
 #include "content/level_file.h"
 #include "content/track_looks.h"
 #include "content/vehicle_catalog.h"
+#include "content/wheel_effects.h"
 #include "content/world_scenery.h"
 #include "core/data_storage.h"
 #include "levelrun/level_complete_ui.h"
@@ -458,6 +459,11 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     ramp_sound->name = "ramp_move";
     // One pool of effects for the blasts, crashes and knocks of the level.
     auto& effects = scene.CreateObject("Effects").AddComponent<EffectBurst>();
+    // Dust from the player's sliding or landing wheels, sparks where any vehicle scrapes.
+    auto& wheel_effects = effects.gameObject().AddComponent<WheelEffects>();
+    for (Object& vehicle : vehicles)
+        vehicle->AddComponent<ScrapeSparks>(
+            [&](ScrapeSparks& s) { s.effects = platform::Ref<WheelEffects>(wheel_effects); });
     LevelBuilder builder(materials, ramp_sound, platform::Ref<EffectBurst>(effects));
     builder.marker = std::make_shared<platform::Material>("MarkerMaterial", materials[0]->shader());
     std::vector<game::LevelData> levels;
