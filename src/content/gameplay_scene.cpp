@@ -1,6 +1,7 @@
 #include "content/gameplay_scene.h"
 #include "content/gameplay_build.h"
 #include "content/gameplay_pieces.h"
+#include "content/level_builder.h"
 
 #include <functional>
 #include <memory>
@@ -71,323 +72,6 @@ using namespace gameplay_build;
 
 namespace {
 
-// ---- track ----
-
-void Place(GameObject& object, const LevelPose& pose) {
-    object.transform().SetPosition(pose.position);
-    object.transform().SetEulerAngles(pose.rotation);
-}
-
-GameObject& Piece(GameObject& parent, const std::string& name, const TrackPiece& piece,
-                  const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials,
-                  const char* tag = nullptr) {
-    GameObject& o = parent.CreateChild(name);
-    Place(o, piece.pose);
-    o.transform().SetLocalScale(piece.size);  // the unit box collider scales with it
-    if (tag) o.SetTag(tag);
-    o.AddComponent<platform::BoxCollider>();
-    o.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
-        r.SetMaterial(materials[static_cast<std::size_t>(piece.material)]);
-    });
-    return o;
-}
-
-GameObject& Volume(GameObject& parent, const std::string& name, const LevelElement& e) {
-    GameObject& o = parent.CreateChild(name);
-    Place(o, e.pose);
-    o.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
-        box.size = e.size;
-        box.isTrigger = true;
-    });
-    return o;
-}
-
-GameObject& Marker(GameObject& parent, const std::string& name, const platform::Vec3& at) {
-    GameObject& o = parent.CreateChild(name);
-    o.transform().SetPosition(at);
-    return o;
-}
-
-// A scene event that shows one hint of the board.
-auto ShowHint(int hint) {
-    return [hint] {
-        if (auto* board = game::HelpThings::Instance()) board->ActivateHelp(hint);
-    };
-}
-
-struct Built {
-    Object object;
-    const LevelElement* element = nullptr;
-};
-
-class LevelBuilder {
-  public:
-    LevelBuilder(const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials,
-                 platform::AudioClipPtr ramp_sound, platform::Ref<EffectBurst> effects)
-        : materials_(materials), ramp_sound_(std::move(ramp_sound)), effects_(effects) {}
-
-    // The finish beacons share one material, whose look follows the environment.
-    platform::MaterialPtr marker;
-
-    void Build(GameObject& obj, const Level& level) {
-        GameObject& track = obj.CreateChild("Track");
-        for (std::size_t i = 0; i < level.pieces.size(); ++i)
-            Piece(track, "Piece " + std::to_string(i), level.pieces[i], materials_);
-
-        built_.clear();
-        Object previous_checkpoint;
-        for (std::size_t i = 0; i < level.elements.size(); ++i) {
-            const LevelElement& e = level.elements[i];
-            GameObject& o = Element(obj, e, i);
-            built_.push_back({o, &e});
-            if (e.kind == ElementKind::Checkpoint) {
-                // The chain: passing one arms the next, which waits hidden until then.
-                if (previous_checkpoint) {
-                    previous_checkpoint->GetComponent<game::CheckPointController>()
-                        ->NextCheckPoint = o;
-                    o.SetActive(false);
-                }
-                previous_checkpoint = o;
-            }
-        }
-        for (const Built& b : built_)
-            if (b.element->kind == ElementKind::Trigger) WireTargets(*b.object, *b.element);
-    }
-
-  private:
-    const platform::MaterialPtr& MarkerMaterial() const { return marker ? marker : materials_[0]; }
-
-    GameObject& Element(GameObject& obj, const LevelElement& e, std::size_t i) {
-        const std::string n = std::to_string(i);
-        const std::string name = ElementObjectName(e.kind, i);
-        switch (e.kind) {
-            case ElementKind::Finish: {
-                GameObject& o = Volume(obj, name, e);
-                looks_.Finish(o, e);
-                o.AddComponent<game::FinishTrigger>([&](auto& f) { f.Delay = e.delay; });
-                // A beacon over the finish banner, turning slowly.
-                GameObject& beacon = o.CreateChild("Beacon");
-                beacon.transform().SetLocalPosition({0, e.size.y * 0.5f + 3.4f, 0});
-                beacon.transform().SetLocalScale({0.8f, 0.8f, 0.8f});
-                beacon.AddComponent<platform::Renderer>([&](platform::Renderer& r) {
-                    r.shape = platform::MeshShape::Sphere;
-                    r.SetMaterial(MarkerMaterial());
-                });
-                beacon.AddComponent<game::Rotation4>();
-                return o;
-            }
-            case ElementKind::Fall: {
-                GameObject& o = Volume(obj, name, e);
-                o.AddComponent<game::FailControll>([&](auto& f) { f.YOffset = e.yOffset; });
-                return o;
-            }
-            case ElementKind::Checkpoint: {
-                GameObject& o = Volume(obj, name, e);
-                GameObject& marker = o.CreateChild("Marker");
-                looks_.Checkpoint(marker, e);
-                o.AddComponent<game::CheckPointController>();
-                return o;
-            }
-            case ElementKind::Damage: {
-                GameObject& o = obj.CreateChild(name);
-                for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    looks_.WarningBand(
-                        Piece(o, "Obstacle " + std::to_string(k), e.pieces[k], materials_)
-                            .AddComponent<game::DamageControl>()
-                            .gameObject(),
-                        false);
-                return o;
-            }
-            case ElementKind::Jump:
-                return Jump(obj, e, n, name);
-            case ElementKind::RampChain: {
-                GameObject& o = Volume(obj, name, e);
-                std::vector<Object> ramps;
-                for (std::size_t k = 0; k < e.pieces.size(); ++k) {
-                    GameObject& ramp =
-                        Piece(obj, "Ramp " + n + "." + std::to_string(k), e.pieces[k], materials_);
-                    looks_.HazardEdges(ramp);
-                    ramps.emplace_back(&Hidden(ramp));
-                }
-                auto& sound = o.AddComponent<platform::AudioSource>(
-                    [&](platform::AudioSource& a) { a.clip = ramp_sound_; });
-                o.AddComponent<game::RampMover>([&](game::RampMover& m) {
-                    m.RampMoveDirect = e.rule;
-                    m.Ramps = ramps;
-                    m.RampMovementSpeed = e.glideSpeed;
-                    m.RampDistanceFromPosition = e.distance;
-                    m.audioSource = sound;
-                });
-                return o;
-            }
-            case ElementKind::Carrier: {
-                GameObject& o = Volume(obj, name, e);
-                for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    looks_.HazardEdges(
-                        Piece(o, "Deck " + std::to_string(k), e.pieces[k], materials_));
-                BuildCarrier(o, e);
-                return o;
-            }
-            case ElementKind::BrakeZone: {
-                GameObject& o = Volume(obj, name, e);
-                looks_.BrakeZone(o, e);
-                o.AddComponent<game::BrakeZone>();
-                return o;
-            }
-            case ElementKind::Blast: {
-                GameObject& o = obj.CreateChild(name);
-                Place(o, e.pose);
-                for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    looks_.WarningBand(Piece(obj, "Board " + n + "." + std::to_string(k),
-                                             e.pieces[k], materials_, "Board"),
-                                       true);
-                o.AddComponent<game::ApplyForce>([&](game::ApplyForce& a) {
-                    a.radius = e.radius;
-                    a.power = e.power;
-                    a.OnAction.AddListener(Burst(EffectBurst::Kind::Blast, e.pose.position));
-                });
-                return o;
-            }
-            case ElementKind::Trigger: {
-                GameObject& o = Volume(obj, name, e);
-                o.AddComponent<game::TriggerControll>([&](game::TriggerControll& t) {
-                    t.targetTag = e.targetTag;
-                    t.keepColliderAfterTrigger = e.keep;
-                });
-                return o;
-            }
-            case ElementKind::Loose: {
-                // The block itself is solid, so that it stands on the road and still does once
-                // loose; its touch volume reaches a little beyond it, so that a touch is seen
-                // before the block is pushed.
-                GameObject& o = obj.CreateChild(name);
-                Place(o, e.pose);
-                o.AddComponent<platform::BoxCollider>(
-                    [&](platform::BoxCollider& box) { box.size = e.size; });
-                o.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
-                    box.size = e.size + platform::Vec3::One() * (2 * kLooseTouchReach);
-                    box.isTrigger = true;
-                });
-                o.AddComponent<platform::Renderer>(
-                    [&](platform::Renderer& r) { r.SetMaterial(materials_[1]); });
-                o.AddComponent<game::RbTrigger>(
-                    [&](game::RbTrigger& t) { t.TargetTag = e.targetTag; });
-                return o;
-            }
-            case ElementKind::Crash: {
-                GameObject& o = obj.CreateChild(name);
-                Place(o, e.pose);
-                GameObject& body = o.CreateChild("body");
-                for (std::size_t k = 0; k < e.pieces.size(); ++k)
-                    Piece(body, "Part " + std::to_string(k), e.pieces[k], materials_);
-                GameObject& fire = o.CreateChild("fire");
-                // The flames flicker round and burn out on their own once shown.
-                for (int k = 0; k < 2; ++k) {
-                    GameObject& flame = fire.CreateChild("Flame " + std::to_string(k));
-                    looks_.Flame(flame, k);
-                    flame.AddComponent<game::Rotation2>();
-                    flame.AddComponent<game::DestroyEffect>();
-                    Hidden(flame);
-                }
-                o.AddComponent<game::CrashController>([&](game::CrashController& c) {
-                    c.body = body;
-                    c.fire = fire;
-                });
-                return o;
-            }
-            case ElementKind::Hint: {
-                GameObject& o = Volume(obj, name, e);
-                o.AddComponent<game::HelpCollider>([&](auto& h) { h.NextState = e.stage; });
-                o.AddComponent<game::TriggerControll>(
-                    [&](game::TriggerControll& t) { t.OnTrigger.AddListener(ShowHint(e.hint)); });
-                return o;
-            }
-            case ElementKind::Parking: {
-                GameObject& o = Volume(obj, name, e);
-                GameObject& finish = o.CreateChild("FinishPos");
-                Place(finish, e.finishCamera);
-                looks_.Parking(o, e);
-                o.AddComponent<game::ParkingController>([&](game::ParkingController& p) {
-                    p.angleRange = e.angleRange;
-                    p.maxDistance = e.maxDistance;
-                    p.FinishPos = finish;
-                });
-                return o;
-            }
-        }
-        return obj.CreateChild("Unknown " + n);  // unreachable: the loader knows every kind
-    }
-
-    GameObject& Jump(GameObject& obj, const LevelElement& e, const std::string& n,
-                     const std::string& name) {
-        GameObject& o = Volume(obj, name, e);
-        looks_.Jump(o, e);
-        // The path lives beside the volume, so that moving the take-off point moves nothing else.
-        GameObject& path = obj.CreateChild("Parabola " + n);
-        std::vector<Object> points;
-        points.emplace_back(&Marker(path, "JumpStartpos", e.arc.front()));
-        for (std::size_t k = 1; k < e.arc.size(); ++k)
-            points.emplace_back(&Marker(path, "Point " + std::to_string(k), e.arc[k]));
-        auto& follower = path.AddComponent<platform::ArcPathFollower>([&](auto& a) {
-            a.points = points;
-            a.arcHeight = e.arcHeight;
-            a.speed = e.flightSpeed;
-        });
-        GameObject& camera = Marker(o, "FixedCamPos", e.fixedCamera);
-        Object landing;
-        if (e.landing) {
-            landing = o.CreateChild("LandingPos");
-            Place(*landing, *e.landing);
-        }
-        o.AddComponent<game::JumpControl>([&](game::JumpControl& j) {
-            j.JumpStartpos = points.front();
-            j.Parabola = follower;
-            j.minSpeed = e.minSpeed;
-            j.FixedCamPos = camera;
-            j.LandingPos = landing;
-        });
-        return o;
-    }
-
-    void WireTargets(GameObject& trigger, const LevelElement& e) {
-        auto* control = trigger.GetComponent<game::TriggerControll>();
-        for (const std::string& name : e.targets) {
-            for (const Built& b : built_) {
-                if (b.element->name != name) continue;
-                Object target = b.object;
-                if (b.element->kind == ElementKind::Crash) {
-                    control->OnTrigger.AddListener([target] {
-                        if (target)
-                            if (auto* c = target->GetComponent<game::CrashController>()) c->Crash();
-                    });
-                    control->OnTrigger.AddListener(
-                        Burst(EffectBurst::Kind::Crash, b.element->pose.position));
-                } else if (b.element->kind == ElementKind::Blast) {
-                    control->OnTrigger.AddListener([target] {
-                        if (target)
-                            if (auto* a = target->GetComponent<game::ApplyForce>()) a->Action();
-                    });
-                } else if (b.element->kind == ElementKind::Hint) {
-                    control->OnTrigger.AddListener(ShowHint(b.element->hint));
-                }
-            }
-        }
-    }
-
-    // A scene event that plays a burst at a spot.
-    std::function<void()> Burst(EffectBurst::Kind kind, const platform::Vec3& at) const {
-        return [effects = effects_, kind, at] {
-            if (effects) effects->Play(kind, at);
-        };
-    }
-
-    const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials_;
-    platform::AudioClipPtr ramp_sound_;
-    platform::Ref<EffectBurst> effects_;
-    TrackLooks looks_;
-    std::vector<Built> built_;
-};
-
 // Only the level about to be played gets its track; the others keep their place in the list
 // (start, name, time and reward) and stay empty, as a scene load rebuilds them all anyway. A
 // level choice outside the list plays a mode's first level instead, so those two are built then.
@@ -403,12 +87,174 @@ platform::MaterialPtr TrackMaterialFor(int i) {
         std::string(kTrackMaterialNames[static_cast<std::size_t>(i)]) + "Material", "Standard");
 }
 
+// The main camera with its movers; the views switch between them.
+struct CameraRig {
+    GameObject& camera;
+    CameraHandOff& hand_off;
+    platform::ChaseCamera& chase;
+    platform::CameraController& view_controller;
+};
+
+CameraRig BuildCamera(platform::Scene& scene) {
+    GameObject& camera = scene.CreateObject("Main Camera");
+    camera.SetTag("MainCamera");
+    camera.AddComponent<platform::Camera>([](platform::Camera& c) { c.farClipPlane = 1000; });
+    camera.AddComponent<platform::AudioSource>();
+    auto& hand_off = camera.AddComponent<CameraHandOff>();  // before the movers it arbitrates
+    auto& chase = camera.AddComponent<platform::ChaseCamera>();
+    auto& view_controller = camera.AddComponent<platform::CameraController>(
+        [](platform::CameraController& c) { c.SetEnabled(false); });  // the views switch it on
+    GameObject& fixed_point = scene.CreateObject("FixedCameraPoint");
+    fixed_point.AddComponent<platform::FixedCameraPoint>();
+    fixed_point.AddComponent<game::RotaionDebug>();  // a marker for the authors, no behaviour
+    return {camera, hand_off, chase, view_controller};
+}
+
+std::vector<Object> BuildVehicles(platform::Scene& scene, const VehicleCatalog& catalog) {
+    platform::Log& log = scene.engine().log();
+    if (!catalog.ok()) log.Error(catalog.error);
+    for (const std::string& error : catalog.modelErrors)
+        log.Error(error);
+    std::vector<Object> vehicles;
+    for (const VehicleEntry& entry : catalog.vehicles)
+        vehicles.emplace_back(&BuildVehicle(scene, entry));
+    return vehicles;
+}
+
+struct Levels {
+    std::vector<game::LevelData> list;
+    std::vector<platform::Waypoint> bot_route;  // of the chosen level
+};
+
+// Every level index gets its object, even one whose file cannot be used, so that the list is
+// never shifted.
+Levels BuildLevels(platform::Scene& scene, const std::filesystem::path& content_dir,
+                   LevelBuilder& builder) {
+    Levels levels;
+    for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {
+        const std::shared_ptr<const LevelFile> cached = LevelFileLoader::LoadCached(content_dir, i);
+        const LevelFile& file = *cached;
+        GameObject& obj = scene.CreateObject(kLevelObjectPrefix + std::to_string(i));
+        GameObject& start = obj.CreateChild("StartingPosition");
+        game::LevelData data{"Level " + std::to_string(i), 90, start, 0, obj};
+        if (file.ok()) {
+            Place(start, file.level.start);
+            if (TrackNeeded(i)) builder.Build(obj, file.level);
+            data.Name = file.level.name;
+            data.Time = file.level.time;
+            data.RewardCash = file.level.reward;
+            if (i == game::DataStorage::current_level) levels.bot_route = file.level.route;
+        } else {
+            // The level stays empty; its index still exists so the list is not shifted.
+            for (const std::string& error : file.errors)
+                scene.engine().log().Error(error);
+        }
+        levels.list.push_back(std::move(data));
+    }
+    return levels;
+}
+
+// What the level run controller is given: every field the scene wires.
+struct ControllerParts {
+    const Screens& screens;
+    const std::vector<game::LevelData>& levels;
+    const std::vector<Object>& vehicles;
+    const CameraRig& rig;
+    GameObject& environment;
+    const EnvironmentSet& looks;
+    const std::array<platform::MaterialPtr, kTrackMaterialCount>& materials;
+};
+
+void AddController(platform::Scene& scene, const ControllerParts& parts) {
+    GameObject& controller = scene.CreateObject("MainScript");
+    controller.AddComponent<MainScript>([&](MainScript& m) {
+        m.CanvasObj = parts.screens.ui;
+        m.GameThings = parts.levels;
+        m.AllPlayers = parts.vehicles;
+        m.Camera = parts.rig.chase;
+        m.Environment = parts.environment;
+        m.Mcamera = parts.rig.camera;
+        m.RayHitPoint = kGroundPoint;
+        for (const EnvironmentLook& look : parts.looks.environments) {
+            m.SkyBox.push_back(SkyMaterial(look));
+            m.cubemaps.push_back(CubeMap(look));
+            m.textureData.push_back(TextureSet(look));
+        }
+        m.StairsSky = m.SkyBox.front();
+        m.skyBox_material = std::make_shared<platform::Material>("SkyCube", "Skybox/Cubemap");
+        m.modeunlockedpanel = parts.screens.modeUnlocked;
+        const auto& materials = parts.materials;
+        m.trackMaterial = materials[0];
+        m.platformMaterial = materials[1];
+        m.circularMaterial = materials[2];
+        m.pipeMaterial = materials[3];
+        m.pipe2Material = materials[4];
+        m.rampMaterial = materials[5];
+        m.ramp2Material = materials[6];
+    });
+}
+
+// After the controller, whose vehicle the views take at start: the chase view of the chosen
+// vehicle, the view switcher and the fog.
+void AddCameraViews(platform::Scene& scene, CameraRig& rig, const VehicleCatalog& catalog,
+                    const std::vector<Object>& vehicles, const EnvironmentSet& looks,
+                    const Screens& screens) {
+    // The camera follows whichever vehicle the controller picked.
+    const int chosen = game::DataStorage::current_vehicle;
+    if (const VehicleEntry* entry = catalog.Find(chosen);
+        entry && static_cast<std::size_t>(chosen) < vehicles.size()) {
+        rig.chase.target = vehicles[static_cast<std::size_t>(chosen)];
+        ChaseViewFor(entry->tuning).ApplyTo(rig.chase);
+    }
+    auto& views =
+        scene.CreateObject("CameraControl")
+            .AddComponent<game::vantor::CameraControl>(
+                [&](game::vantor::CameraControl& c) { c.camera_view = rig.view_controller; });
+    // After the controller too: its set-up picks the far plane the fog fades out at.
+    scene.CreateObject("EnvironmentFog").AddComponent<EnvironmentFog>([&](EnvironmentFog& fog) {
+        for (const EnvironmentLook& look : looks.environments)
+            fog.looks.push_back({look.fog, look.skyHorizon});
+    });
+    rig.hand_off.chase = rig.chase;
+    rig.hand_off.views = views;
+    AddViewButtons(*screens.ui.GamePlayScreen, views);
+}
+
+// After the controller, so that the run starts at the end of the countdown's frame.
+void AddCountdowns(platform::Scene& scene, const Screens& screens,
+                   const platform::MaterialPtr& marker) {
+    Object start_panel = screens.startCountdown;
+    auto& countdown_text = Label(*start_panel, "timeText", "3", {960, 540, 300, 200});
+    auto& countdown = start_panel->AddComponent<game::CountDown>([&](game::CountDown& c) {
+        c.From = kStartCountdown;
+        c.timeText = countdown_text;
+        c.OnStart.AddListener(FetchDoubleRewardVideo);
+        c.OnComplete.AddListener([start_panel] {
+            if (MainScript* main = MainScript::Instance()) main->StartGame();
+            if (start_panel) start_panel->SetActive(false);
+        });
+    });
+    GameplayPieces::AddMarkerLooks(scene, marker, countdown.OnStart);
+    GameplayPieces::AddMarkers(scene);
+    Object resume_panel = screens.ui.ResumeCount;
+    auto& resume_text = Label(*resume_panel, "timeText", "3", {960, 540, 300, 200});
+    resume_panel->AddComponent<game::ResumeTime>([&](game::ResumeTime& c) {
+        c.From = kResumeCountdown;
+        c.timeText = resume_text;
+        c.OnComplete.AddListener([] {
+            if (MainScript* main = MainScript::Instance()) main->ActualResume();
+        });
+    });
+}
+
 }  // namespace
 
 void BuildGameplayScene(platform::Scene& scene) {
     BuildGameplayScene(scene, ContentDirectory());
 }
 
+// Objects are created in the order their hooks must run: a component's updates follow
+// creation order, so the comments below say what must come after what.
 void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& content_dir) {
     platform::Engine& engine = scene.engine();
     platform::PhysicsWorld::Ensure(engine);
@@ -425,34 +271,17 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     for (int i = 0; i < kTrackMaterialCount; ++i)
         materials[static_cast<std::size_t>(i)] = TrackMaterialFor(i);
 
-    // ---- camera ----
-    GameObject& camera = scene.CreateObject("Main Camera");
-    camera.SetTag("MainCamera");
-    camera.AddComponent<platform::Camera>([](platform::Camera& c) { c.farClipPlane = 1000; });
-    camera.AddComponent<platform::AudioSource>();
-    auto& hand_off = camera.AddComponent<CameraHandOff>();  // before the movers it arbitrates
-    auto& chase = camera.AddComponent<platform::ChaseCamera>();
-    auto& view_controller = camera.AddComponent<platform::CameraController>(
-        [](platform::CameraController& c) { c.SetEnabled(false); });  // the views switch it on
-    GameObject& fixed_point = scene.CreateObject("FixedCameraPoint");
-    fixed_point.AddComponent<platform::FixedCameraPoint>();
-    fixed_point.AddComponent<game::RotaionDebug>();  // a marker for the authors, no behaviour
+    CameraRig rig = BuildCamera(scene);
 
     // ---- scenery: the land of every level, and the close scenery of the first levels ----
     BuildBackdrop(scene, looks.environments);
     GameObject& environment = scene.CreateObject("Environment");
     BuildEnvironmentDressing(environment, looks.environments);
 
-    // ---- vehicles ----
-    std::vector<Object> vehicles;
     const std::shared_ptr<const VehicleCatalog> cached_catalog =
         VehicleCatalogLoader::LoadCached(content_dir / "vehicles.json");
     const VehicleCatalog& catalog = *cached_catalog;
-    if (!catalog.ok()) engine.log().Error(catalog.error);
-    for (const std::string& error : catalog.modelErrors)
-        engine.log().Error(error);
-    for (const VehicleEntry& entry : catalog.vehicles)
-        vehicles.emplace_back(&BuildVehicle(scene, entry));
+    const std::vector<Object> vehicles = BuildVehicles(scene, catalog);
 
     // ---- levels ----
     auto ramp_sound = std::make_shared<platform::AudioClip>();
@@ -461,36 +290,16 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     auto& effects = scene.CreateObject("Effects").AddComponent<EffectBurst>();
     // Dust from the player's sliding or landing wheels, sparks where any vehicle scrapes.
     auto& wheel_effects = effects.gameObject().AddComponent<WheelEffects>();
-    for (Object& vehicle : vehicles)
+    for (const Object& vehicle : vehicles)
         vehicle->AddComponent<ScrapeSparks>(
             [&](ScrapeSparks& s) { s.effects = platform::Ref<WheelEffects>(wheel_effects); });
     LevelBuilder builder(materials, ramp_sound, platform::Ref<EffectBurst>(effects));
     builder.marker = std::make_shared<platform::Material>("MarkerMaterial", materials[0]->shader());
-    std::vector<game::LevelData> levels;
-    std::vector<platform::Waypoint> bot_route;
-    for (int i = 0; i < LevelFileLoader::kLevelCount; ++i) {
-        const std::shared_ptr<const LevelFile> cached = LevelFileLoader::LoadCached(content_dir, i);
-        const LevelFile& file = *cached;
-        GameObject& obj = scene.CreateObject(kLevelObjectPrefix + std::to_string(i));
-        GameObject& start = obj.CreateChild("StartingPosition");
-        game::LevelData data{"Level " + std::to_string(i), 90, start, 0, obj};
-        if (file.ok()) {
-            Place(start, file.level.start);
-            if (TrackNeeded(i)) builder.Build(obj, file.level);
-            data.Name = file.level.name;
-            data.Time = file.level.time;
-            data.RewardCash = file.level.reward;
-            if (i == game::DataStorage::current_level) bot_route = file.level.route;
-        } else {
-            // The level stays empty; its index still exists so the list is not shifted.
-            for (const std::string& error : file.errors)
-                engine.log().Error(error);
-        }
-        levels.push_back(std::move(data));
-    }
+    const Levels levels = BuildLevels(scene, content_dir, builder);
     // The bot drives the chosen level's route when asked (automation, tests).
     for (const Object& v : vehicles)
-        v->AddComponent<platform::Autopilot>([&](platform::Autopilot& a) { a.route = bot_route; });
+        v->AddComponent<platform::Autopilot>(
+            [&](platform::Autopilot& a) { a.route = levels.bot_route; });
 
     // ---- screens ----
     Screens screens = BuildCanvas(scene);
@@ -498,74 +307,9 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
     GameplayPieces::AddToScreens(screens.ui.GamePlayScreen->transform().parent()->gameObject(),
                                  screens.ui);
 
-    GameObject& controller = scene.CreateObject("MainScript");
-    controller.AddComponent<MainScript>([&](MainScript& m) {
-        m.CanvasObj = screens.ui;
-        m.GameThings = levels;
-        m.AllPlayers = vehicles;
-        m.Camera = chase;
-        m.Environment = environment;
-        m.Mcamera = camera;
-        m.RayHitPoint = kGroundPoint;
-        for (const EnvironmentLook& look : looks.environments) {
-            m.SkyBox.push_back(SkyMaterial(look));
-            m.cubemaps.push_back(CubeMap(look));
-            m.textureData.push_back(TextureSet(look));
-        }
-        m.StairsSky = m.SkyBox.front();
-        m.skyBox_material = std::make_shared<platform::Material>("SkyCube", "Skybox/Cubemap");
-        m.modeunlockedpanel = screens.modeUnlocked;
-        m.trackMaterial = materials[0];
-        m.platformMaterial = materials[1];
-        m.circularMaterial = materials[2];
-        m.pipeMaterial = materials[3];
-        m.pipe2Material = materials[4];
-        m.rampMaterial = materials[5];
-        m.ramp2Material = materials[6];
-    });
-    // The camera follows whichever vehicle the controller picked.
-    const int chosen = game::DataStorage::current_vehicle;
-    if (const VehicleEntry* entry = catalog.Find(chosen);
-        entry && static_cast<std::size_t>(chosen) < vehicles.size()) {
-        chase.target = vehicles[static_cast<std::size_t>(chosen)];
-        ChaseViewFor(entry->tuning).ApplyTo(chase);
-    }
-    // After the controller, whose vehicle its views take at start.
-    auto& views = scene.CreateObject("CameraControl")
-                      .AddComponent<game::vantor::CameraControl>(
-                          [&](game::vantor::CameraControl& c) { c.camera_view = view_controller; });
-    // After the controller too: its set-up picks the far plane the fog fades out at.
-    scene.CreateObject("EnvironmentFog").AddComponent<EnvironmentFog>([&](EnvironmentFog& fog) {
-        for (const EnvironmentLook& look : looks.environments)
-            fog.looks.push_back({look.fog, look.skyHorizon});
-    });
-    hand_off.chase = chase;
-    hand_off.views = views;
-    AddViewButtons(*screens.ui.GamePlayScreen, views);
-
-    // After the controller, so that the run starts at the end of the countdown's frame.
-    Object start_panel = screens.startCountdown;
-    auto& countdown_text = Label(*start_panel, "timeText", "3", {960, 540, 300, 200});
-    auto& countdown = start_panel->AddComponent<game::CountDown>([&](game::CountDown& c) {
-        c.From = kStartCountdown;
-        c.timeText = countdown_text;
-        c.OnStart.AddListener(FetchDoubleRewardVideo);
-        c.OnComplete.AddListener([start_panel] {
-            if (MainScript* main = MainScript::Instance()) main->StartGame();
-            if (start_panel) start_panel->SetActive(false);
-        });
-    });
-    GameplayPieces::AddMarkerLooks(scene, builder.marker, countdown.OnStart);
-    GameplayPieces::AddMarkers(scene);
-    Object resume_panel = screens.ui.ResumeCount;
-    auto& resume_text = Label(*resume_panel, "timeText", "3", {960, 540, 300, 200});
-    resume_panel->AddComponent<game::ResumeTime>([&](game::ResumeTime& c) {
-        c.From = kResumeCountdown;
-        c.timeText = resume_text;
-        c.OnComplete.AddListener([] {
-            if (MainScript* main = MainScript::Instance()) main->ActualResume();
-        });
-    });
+    AddController(scene, {screens, levels.list, vehicles, rig, environment, looks, materials});
+    AddCameraViews(scene, rig, catalog, vehicles, looks, screens);
+    AddCountdowns(scene, screens, builder.marker);
 }
 
 }  // namespace stunt::content
