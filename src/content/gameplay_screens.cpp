@@ -70,23 +70,8 @@ void AddSpeedometer(GameObject& hud, game::UIObj& ui) {
     });
 }
 
-}  // namespace
-
-// The complete screen offers the double reward only when its video is ready: it is fetched as
-// the level starts.
-void FetchDoubleRewardVideo() {
-    platform::Engine* engine = platform::Engine::CurrentOrNull();
-    platform::Ads* ads = engine ? platform::Ads::Present(*engine) : nullptr;
-    if (ads && game::PluginsInitialization::isPluginInitialized)
-        ads->LoadRewarded(kDoubleRewardPlacement);
-}
-
-Screens BuildCanvas(platform::Scene& scene) {
-    Screens s;
-    game::UIObj& ui = s.ui;
-    GameObject& canvas = scene.CreateObject("Canvas");
-
-    // ---- the HUD ----
+// The HUD: time, health, speed, level, pause and the input scheme buttons.
+void AddHud(platform::Scene& scene, GameObject& canvas, game::UIObj& ui) {
     GameObject& hud = Panel(canvas, "GamePlayScreen");
     ui.GamePlayScreen = hud;
     // Laid out round the edges, clear of each other, of the driving controls (bottom left and
@@ -117,13 +102,9 @@ Screens BuildCanvas(platform::Scene& scene) {
                              [i](MainScript& m) { m.CarControl(i); });
     }
     ui.canvas2 = scene.CreateObject("canvas2");  // the set-up's first frame shows it with the HUD
+}
 
-    // ---- the starting and resume countdowns ----
-    GameObject& start = Panel(canvas, "CountDown", true);
-    s.startCountdown = start;
-    ui.ResumeCount = Panel(canvas, "ResumeCount", true);  // the set-up hides it
-
-    // ---- pause ----
+void AddPauseScreen(GameObject& canvas, game::UIObj& ui) {
     GameObject& pause = Panel(canvas, "PauseScreen");
     ui.PauseScreen = pause;
     Label(pause, "Title", "Paused", {960, 300, 600, 100});
@@ -133,8 +114,10 @@ Screens BuildCanvas(platform::Scene& scene) {
                      [](MainScript& m) { m.RestartButton(true); });
     ControllerButton(pause, "HomeButton", "Home", {960, 780, 400, 100},
                      [](MainScript& m) { m.HomeButton(true); });
+}
 
-    // ---- level complete ----
+// The result, the double-reward offer and the buttons that lead on.
+game::LevelCompleteUI& AddCompleteScreen(GameObject& canvas, game::UIObj& ui) {
     GameObject& complete = Panel(canvas, "LevelCompleteScreen");
     ui.LevelCompleteScreen = complete;
     GameObject& result = complete.CreateChild("CompleteScreen");
@@ -181,8 +164,11 @@ Screens BuildCanvas(platform::Scene& scene) {
         if (complete_ref) complete_ref->DoubleNoThanks();
     });
     CountUpResult(result, ui, complete_ref);
+    return complete_ui;
+}
 
-    // ---- the campaign's ends, failure ----
+// The campaign's two ends and the failure screen with its three reasons.
+void AddEndAndFailScreens(GameObject& canvas, game::UIObj& ui) {
     for (auto [field, name, title] :
          {std::tuple{&ui.AllLevelComplete, "AllLevelComplete", "Every level complete!"},
           std::tuple{&ui.StuntModeComplete, "StuntModeComplete", "Stunt mode complete!"}}) {
@@ -206,8 +192,9 @@ Screens BuildCanvas(platform::Scene& scene) {
                      [](MainScript& m) { m.RestartButton(true); });
     ControllerButton(fail, "HomeButton", "Home", {1160, 700, 340, 100},
                      [](MainScript& m) { m.HomeButton(true); });
+}
 
-    // ---- rate us ----
+void AddRateUsScreen(GameObject& canvas, game::UIObj& ui, game::LevelCompleteUI& complete_ui) {
     GameObject& rate = Panel(canvas, "RateUsScreen");
     ui.RateUsScreen = rate;
     complete_ui.RateUsScreen = rate;
@@ -249,8 +236,10 @@ Screens BuildCanvas(platform::Scene& scene) {
     });
     ControllerButton(rate, "RateUsClose", "Later", {960, 820, 300, 90},
                      [](MainScript& m) { m.RateUsClose(); });
+}
 
-    // ---- second chances ----
+// The three second-chance offers, each with its rewarded video.
+void AddOffers(GameObject& canvas, game::UIObj& ui) {
     ui.WatchVideoScreen = Panel(canvas, "WatchVideoScreen");
     Offer(*ui.WatchVideoScreen, "Out of time! Watch a video for more time?", 1,
           &MainScript::GetMoreTime, &MainScript::WatchVideoClose, "WatchVideoClose");
@@ -261,8 +250,9 @@ Screens BuildCanvas(platform::Scene& scene) {
     ui.HealthVideo = Panel(canvas, "HealthVideo");
     Offer(*ui.HealthVideo, "Wrecked! Watch a video to repair?", 3, &MainScript::ReHealthAfterVideo,
           &MainScript::ReHealthWatchVideoClose, "ReHealthWatchVideoClose");
+}
 
-    // ---- help ----
+void AddHelpPanel(GameObject& canvas, game::UIObj& ui) {
     GameObject& help = Panel(canvas, "helpPanel");
     ui.helpPanel = help;
     std::vector<Object> pages;
@@ -286,15 +276,18 @@ Screens BuildCanvas(platform::Scene& scene) {
     TextButton(help, "Close", "X", {1800, 120, 100, 100}, [help_ref] {
         if (help_ref) help_ref->Close();
     });
+}
 
-    // ---- parking ----
+void AddParking(GameObject& canvas, game::UIObj& ui) {
     GameObject& parking = canvas.CreateChild("ParkingUI");  // the set-up hides it
     ui.ParkingUI = parking;
     auto& bar = Widget<platform::Image>(parking, "LoadingBar", {960, 900, 600, 40});
     bar.filled = true;
     bar.fillMethod = platform::FillMethod::Horizontal;
     parking.AddComponent<game::ParkingUI>([&](game::ParkingUI& p) { p.LoadingBar = bar; });
+}
 
+Object AddModeUnlocked(GameObject& canvas) {
     GameObject& unlocked = Panel(canvas, "modeunlockedpanel");
     Label(unlocked, "Label", "A new mode is open!", {960, 540, 900, 100});
     // It stands in for the complete screen, so it leads on as that does.
@@ -304,7 +297,37 @@ Screens BuildCanvas(platform::Scene& scene) {
                      [](MainScript& m) { m.ModeSelection(); });
     ControllerButton(unlocked, "HomeButton", "Home", {1260, 760, 300, 100},
                      [](MainScript& m) { m.HomeButton(false); });
-    s.modeUnlocked = unlocked;
+    return unlocked;
+}
+
+}  // namespace
+
+// The complete screen offers the double reward only when its video is ready: it is fetched as
+// the level starts.
+void FetchDoubleRewardVideo() {
+    platform::Engine* engine = platform::Engine::CurrentOrNull();
+    platform::Ads* ads = engine ? platform::Ads::Present(*engine) : nullptr;
+    if (ads && game::PluginsInitialization::isPluginInitialized)
+        ads->LoadRewarded(kDoubleRewardPlacement);
+}
+
+Screens BuildCanvas(platform::Scene& scene) {
+    Screens s;
+    game::UIObj& ui = s.ui;
+    GameObject& canvas = scene.CreateObject("Canvas");
+    AddHud(scene, canvas, ui);
+    // The starting and resume countdowns.
+    GameObject& start = Panel(canvas, "CountDown", true);
+    s.startCountdown = start;
+    ui.ResumeCount = Panel(canvas, "ResumeCount", true);  // the set-up hides it
+    AddPauseScreen(canvas, ui);
+    game::LevelCompleteUI& complete_ui = AddCompleteScreen(canvas, ui);
+    AddEndAndFailScreens(canvas, ui);
+    AddRateUsScreen(canvas, ui, complete_ui);
+    AddOffers(canvas, ui);
+    AddHelpPanel(canvas, ui);
+    AddParking(canvas, ui);
+    s.modeUnlocked = AddModeUnlocked(canvas);
     return s;
 }
 
