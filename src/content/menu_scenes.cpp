@@ -47,23 +47,19 @@ namespace {
 
 // ------------------------------------------------------------------------------- main menu
 
-void BuildMainMenuScene(platform::Scene& scene) {
-    GameObject& canvas = MenuBase(scene, "menu_background").canvas;
+struct SettingsPanel {
+    GameObject& panel;
+    std::array<Ref<platform::Button>, 3> schemes;  // wired to the menu once it exists
+};
 
-    GameObject& main_panel = Panel(canvas, "MainMenuPanal", "menu_panel", {960, 540, 1920, 1080});
-    Caption(main_panel, "Title", std::string(GameName()), {960, 180, 1200, 140}, 96);
-    // The next promoted game's picture, beside the more-games button.
-    PromotionBuilder::AddButton(main_panel, {220, 900, 260, 120});
-    main_panel.CreateChild("IconAdSlot").AddComponent<game::IconAdSlot>([](game::IconAdSlot& s) {
-        s.sceneIndex = 0;
-    });
-
+SettingsPanel AddSettingsPanel(GameObject& canvas) {
     // Shown only on request: a hidden panel sends no opened report and lays no ad at start.
     GameObject& settings =
         Panel(canvas, "SettingsPanal", "settings_panel", {960, 540, 1200, 800}, false);
     Caption(settings, "Title", "Settings", {960, 220, 600, 90}, 64);
     Caption(settings, "ControlsTitle", "Controls", {960, 330, 600, 60});
-    std::array<Ref<platform::Button>, 3> schemes;
+    SettingsPanel built{settings, {}};
+    auto& schemes = built.schemes;
     const char* scheme_labels[] = {"Buttons", "Steering", "Tilt"};
     for (int i = 0; i < 3; ++i) {
         schemes[static_cast<std::size_t>(i)] =
@@ -85,34 +81,21 @@ void BuildMainMenuScene(platform::Scene& scene) {
         slider.AddComponent<game::SoundSlider>([&](game::SoundSlider& s) { s.Slidertype = type; });
         y += 110;
     }
+    return built;
+}
 
+GameObject& AddExitPanel(GameObject& canvas) {
     GameObject& exit = Panel(canvas, "ExitPanal", "exit_panel", {960, 540, 1000, 600}, false);
     Caption(exit, "Question", "Do you really want to quit?", {960, 400, 900, 90}, 56);
     exit.CreateChild("NativeAdSlot").AddComponent<game::NativeAdSlot>([](game::NativeAdSlot& s) {
         s.sceneIndex = 4;
     });
+    return exit;
+}
 
-    canvas.CreateChild("DailyReward").AddComponent<platform::DailyRewardWindow>();
-    MenuPieces::AddToMainMenu(main_panel, settings, exit);
-
-    auto& menu =
-        scene.CreateObject(kScreenObject).AddComponent<game::MainMenu>([&](game::MainMenu& m) {
-            m.MainMenuPanal = main_panel;
-            m.SettingsPanal = settings;
-            m.ExitPanal = exit;
-            m.VehicleInput = schemes;
-            m.notificationString = {
-                {"Your daily reward is ready", "Come back and collect today's cash."},
-                {"The buses miss you", "New stunts are waiting on the ramps."},
-                {"Free cash inside", "Claim your daily reward before it is gone."},
-                {"Ready for a jump?", "One more level and a new world opens."},
-            };
-        });
-    for (int i = 0; i < 3; ++i) {
-        schemes[static_cast<std::size_t>(i)]->onClick.AddListener(
-            On(menu, [i](game::MainMenu& m) { m.CarControl(i); }));
-    }
-
+// The menu's buttons, each calling the operation of the same name.
+void AddMenuButtons(GameObject& main_panel, GameObject& settings, GameObject& exit,
+                    game::MainMenu& menu) {
     using Op = void (game::MainMenu::*)();
     struct Entry {
         GameObject* parent;
@@ -149,7 +132,9 @@ void BuildMainMenuScene(platform::Scene& scene) {
     for (const Entry& b : buttons)
         MenuButton(*b.parent, b.name, b.label, b.rect,
                    On(menu, [op = b.op](game::MainMenu& m) { (m.*op)(); }));
+}
 
+void AddHelpPage(GameObject& canvas, GameObject& main_panel, game::MainMenu& menu) {
     // The help button only hides the main panel; the scene shows the controls page in its place
     // and brings the main panel back when the page closes.
     GameObject& help = Panel(canvas, "HelpPanel", "help_panel", {960, 540, 1400, 800}, false);
@@ -171,6 +156,48 @@ void BuildMainMenuScene(platform::Scene& scene) {
                    show_help(false);
                    if (ref) ref->Cencle();
                });
+}
+
+void BuildMainMenuScene(platform::Scene& scene) {
+    GameObject& canvas = MenuBase(scene, "menu_background").canvas;
+
+    GameObject& main_panel = Panel(canvas, "MainMenuPanal", "menu_panel", {960, 540, 1920, 1080});
+    Caption(main_panel, "Title", std::string(GameName()), {960, 180, 1200, 140}, 96);
+    // The next promoted game's picture, beside the more-games button.
+    PromotionBuilder::AddButton(main_panel, {220, 900, 260, 120});
+    main_panel.CreateChild("IconAdSlot").AddComponent<game::IconAdSlot>([](game::IconAdSlot& s) {
+        s.sceneIndex = 0;
+    });
+
+    SettingsPanel settings_panel = AddSettingsPanel(canvas);
+    GameObject& settings = settings_panel.panel;
+    std::array<Ref<platform::Button>, 3>& schemes = settings_panel.schemes;
+
+    GameObject& exit = AddExitPanel(canvas);
+
+    canvas.CreateChild("DailyReward").AddComponent<platform::DailyRewardWindow>();
+    MenuPieces::AddToMainMenu(main_panel, settings, exit);
+
+    auto& menu =
+        scene.CreateObject(kScreenObject).AddComponent<game::MainMenu>([&](game::MainMenu& m) {
+            m.MainMenuPanal = main_panel;
+            m.SettingsPanal = settings;
+            m.ExitPanal = exit;
+            m.VehicleInput = schemes;
+            m.notificationString = {
+                {"Your daily reward is ready", "Come back and collect today's cash."},
+                {"The buses miss you", "New stunts are waiting on the ramps."},
+                {"Free cash inside", "Claim your daily reward before it is gone."},
+                {"Ready for a jump?", "One more level and a new world opens."},
+            };
+        });
+    for (int i = 0; i < 3; ++i) {
+        schemes[static_cast<std::size_t>(i)]->onClick.AddListener(
+            On(menu, [i](game::MainMenu& m) { m.CarControl(i); }));
+    }
+
+    AddMenuButtons(main_panel, settings, exit, menu);
+    AddHelpPage(canvas, main_panel, menu);
 }
 
 // -------------------------------------------------------------------------- mode selection

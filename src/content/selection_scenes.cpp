@@ -11,22 +11,16 @@ namespace {
 
 constexpr float kStandSpacing = 16.0f;  // metres between showroom stands
 
-void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::path& content_dir) {
-    // The selection screen drives the main camera onto each vehicle's viewpoint.
-    const MenuRoot root = MenuBase(scene, "garage_background", "camera");
-    GameObject& canvas = root.canvas;
-    GameObject& camera = root.camera;
-
-    const std::shared_ptr<const VehicleCatalog> cached =
-        VehicleCatalogLoader::LoadCached(content_dir / "vehicles.json");
-    const VehicleCatalog& catalog = *cached;
-    if (!catalog.ok())
-        scene.engine().log().Error("Vehicle selection without vehicles: " + catalog.error);
-
-    GameObject& showroom = scene.CreateObject("Showroom");
+// A stand per vehicle of the catalog, each with its turntable and viewpoint, and the ambience.
+struct Showroom {
     std::vector<Ref<GameObject>> viewpoints;
     std::vector<int> prices;
     std::vector<game::specification> specs;
+};
+
+Showroom BuildShowroom(platform::Scene& scene, const VehicleCatalog& catalog) {
+    GameObject& showroom = scene.CreateObject("Showroom");
+    Showroom built;
     for (const VehicleEntry& entry : catalog.vehicles) {
         GameObject& stand = showroom.CreateChild(kStandPrefix + std::to_string(entry.number));
         stand.transform().SetLocalPosition(
@@ -41,9 +35,9 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
         GameObject& view = stand.CreateChild(Numbered("vehicalPos", entry.number));
         view.transform().SetLocalPosition(entry.viewpoint.position);
         view.transform().SetLocalEulerAngles(entry.viewpoint.eulerAngles);
-        viewpoints.emplace_back(view);
-        prices.push_back(entry.price);
-        specs.push_back(entry.stats);
+        built.viewpoints.emplace_back(view);
+        built.prices.push_back(entry.price);
+        built.specs.push_back(entry.stats);
     }
     GameObject& ambience = showroom.CreateChild("Ambience");
     ambience.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
@@ -55,12 +49,11 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
         s.SoundType = game::soundEnum::Audio;
         s.OnlyInGamePlay = false;
     });
+    return built;
+}
 
-    GameObject& panel = Panel(canvas, "VehiclePanel", "garage_panel", {960, 540, 1920, 1080});
-    GameObject& cash_bar = panel.CreateChild("CashBar");
-    Picture(cash_bar, "cash_bar", {1650, 70, 420, 90});
-    platform::Text& total = Caption(cash_bar, "Totalcash", "0$", {1680, 70, 320, 80}, 48);
-
+// The three stat bars of the chosen vehicle: speed, power, charge.
+std::array<Ref<platform::Slider>, 3> AddStatBars(GameObject& panel) {
     GameObject& stats = panel.CreateChild("Stats");
     Picture(stats, "stats_panel", {300, 260, 480, 360});
     std::array<Ref<platform::Slider>, 3> bars;
@@ -76,6 +69,57 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
                           s.interactable = false;  // a stat bar, not a control
                       });
     }
+    return bars;
+}
+
+struct VehicleButtons {
+    platform::Button& next;
+    platform::Button& buy;
+    platform::Button& upgrade;
+    GameObject& upgrade_box;
+    GameObject& upgrade_panel;
+    GameObject& panel;
+};
+
+// Every button of the screen calls the selection's operation of its name.
+void WireVehicleButtons(game::BusSelection& screen, const VehicleButtons& b) {
+    b.next.onClick.AddListener(
+        On(screen, [](game::BusSelection& b) { b.ControlsHandling("Next"); }));
+    b.buy.onClick.AddListener(On(screen, [](game::BusSelection& b) { b.Buy(); }));
+    b.upgrade.onClick.AddListener(
+        On(screen, [](game::BusSelection& b) { b.UpgradePanalButton(true); }));
+    MenuButton(b.upgrade_box, "Upgrade", "Upgrade", {960, 640, 280, 100},
+               On(screen, [](game::BusSelection& b) { b.Upgrade(); }));
+    MenuButton(b.upgrade_panel, "UpgradePanalButton", "Close", {1400, 290, 100, 100},
+               On(screen, [](game::BusSelection& b) { b.UpgradePanalButton(false); }));
+    MenuButton(b.panel, "BusChange 1", "<", {120, 540, 140, 180},
+               On(screen, [](game::BusSelection& b) { b.BusChange(1); }));
+    MenuButton(b.panel, "BusChange 0", ">", {1800, 540, 140, 180},
+               On(screen, [](game::BusSelection& b) { b.BusChange(0); }));
+    MenuButton(b.panel, "Back", "Back", {160, 980, 220, 100},
+               On(screen, [](game::BusSelection& b) { b.ControlsHandling("Back"); }));
+}
+
+void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::path& content_dir) {
+    // The selection screen drives the main camera onto each vehicle's viewpoint.
+    const MenuRoot root = MenuBase(scene, "garage_background", "camera");
+    GameObject& canvas = root.canvas;
+    GameObject& camera = root.camera;
+
+    const std::shared_ptr<const VehicleCatalog> cached =
+        VehicleCatalogLoader::LoadCached(content_dir / "vehicles.json");
+    const VehicleCatalog& catalog = *cached;
+    if (!catalog.ok())
+        scene.engine().log().Error("Vehicle selection without vehicles: " + catalog.error);
+
+    const Showroom showroom = BuildShowroom(scene, catalog);
+
+    GameObject& panel = Panel(canvas, "VehiclePanel", "garage_panel", {960, 540, 1920, 1080});
+    GameObject& cash_bar = panel.CreateChild("CashBar");
+    Picture(cash_bar, "cash_bar", {1650, 70, 420, 90});
+    platform::Text& total = Caption(cash_bar, "Totalcash", "0$", {1680, 70, 320, 80}, 48);
+
+    const std::array<Ref<platform::Slider>, 3> bars = AddStatBars(panel);
 
     GameObject& lock = panel.CreateChild("LockImg");
     Picture(lock, "lock", {960, 500, 200, 200});
@@ -106,9 +150,9 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
     auto& screen = scene.CreateObject(kScreenObject).AddComponent<game::BusSelection>();
     GameObject& free1 = FreeCash(panel, "freecash1", {1680, 180, 300, 100}, screen);
     GameObject& free2 = FreeCash(cash_box, "freecash2", {960, 640, 300, 100}, screen);
-    screen.vehicalPos = viewpoints;
-    screen.Price = prices;
-    screen.TrainSpec = specs;
+    screen.vehicalPos = showroom.viewpoints;
+    screen.Price = showroom.prices;
+    screen.TrainSpec = showroom.specs;
     screen.next_btn = next.gameObject();
     screen.camera = camera;
     screen.BuyButton = buy_button;
@@ -127,20 +171,7 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
     screen.UpgradeText = question;
     screen.LockImg = lock;
 
-    next.onClick.AddListener(On(screen, [](game::BusSelection& b) { b.ControlsHandling("Next"); }));
-    buy.onClick.AddListener(On(screen, [](game::BusSelection& b) { b.Buy(); }));
-    upgrade_button.onClick.AddListener(
-        On(screen, [](game::BusSelection& b) { b.UpgradePanalButton(true); }));
-    MenuButton(upgrade_box, "Upgrade", "Upgrade", {960, 640, 280, 100},
-               On(screen, [](game::BusSelection& b) { b.Upgrade(); }));
-    MenuButton(upgrade_panel, "UpgradePanalButton", "Close", {1400, 290, 100, 100},
-               On(screen, [](game::BusSelection& b) { b.UpgradePanalButton(false); }));
-    MenuButton(panel, "BusChange 1", "<", {120, 540, 140, 180},
-               On(screen, [](game::BusSelection& b) { b.BusChange(1); }));
-    MenuButton(panel, "BusChange 0", ">", {1800, 540, 140, 180},
-               On(screen, [](game::BusSelection& b) { b.BusChange(0); }));
-    MenuButton(panel, "Back", "Back", {160, 980, 220, 100},
-               On(screen, [](game::BusSelection& b) { b.ControlsHandling("Back"); }));
+    WireVehicleButtons(screen, {next, buy, upgrade_button, upgrade_box, upgrade_panel, panel});
 }
 
 // ------------------------------------------------------------------------- level selection
@@ -148,19 +179,19 @@ void BuildVehicleSelectionScene(platform::Scene& scene, const std::filesystem::p
 constexpr int kStuntCells = 20;
 constexpr int kSecondModeCells = 10;
 
-void BuildSelectionScene(platform::Scene& scene) {
-    GameObject& canvas = MenuBase(scene, "levels_background").canvas;
-    GameObject& levels = Panel(canvas, "levels", "levels_panel", {960, 540, 1920, 1080});
-    Caption(levels, "Title", "Choose a level", {960, 120, 1000, 100}, 72);
-
-    const int cells = kStuntCells + kSecondModeCells;
+// One cell per level in two scrolling views (the stunt mode's, then the second mode's).
+struct LevelCells {
     std::vector<Ref<GameObject>> locks, glows, rewards, stars, views;
-    std::vector<platform::Button*> cell_buttons;
+    std::vector<platform::Button*> buttons;
+};
+
+LevelCells BuildLevelCells(GameObject& levels) {
+    LevelCells c;
     for (int mode = 0; mode < 2; ++mode) {
         GameObject& view = levels.CreateChild(Numbered("LevelsView", mode));
         Picture(view, mode == 0 ? "stunt_grid" : "drag_grid", {960, 540, 1800, 640});
         GameObject& content = view.CreateChild("Viewport").CreateChild("Content");
-        views.emplace_back(view);
+        c.views.emplace_back(view);
         const int first = mode == 0 ? 0 : kStuntCells;
         const int count = mode == 0 ? kStuntCells : kSecondModeCells;
         for (int cell = first; cell < first + count; ++cell) {
@@ -184,13 +215,23 @@ void BuildSelectionScene(platform::Scene& scene) {
             for (int k = 0; k < game::LevelSelection::kStarsPerCell; ++k)
                 Picture(row.CreateChild(Numbered("Star", k)), "star_empty",
                         {x - 60.0f + 60.0f * static_cast<float>(k), 650, 50, 50});
-            locks.emplace_back(lock);
-            glows.emplace_back(glow);
-            rewards.emplace_back(reward);
-            stars.emplace_back(row);
-            cell_buttons.push_back(&button);
+            c.locks.emplace_back(lock);
+            c.glows.emplace_back(glow);
+            c.rewards.emplace_back(reward);
+            c.stars.emplace_back(row);
+            c.buttons.push_back(&button);
         }
     }
+    return c;
+}
+
+void BuildSelectionScene(platform::Scene& scene) {
+    GameObject& canvas = MenuBase(scene, "levels_background").canvas;
+    GameObject& levels = Panel(canvas, "levels", "levels_panel", {960, 540, 1920, 1080});
+    Caption(levels, "Title", "Choose a level", {960, 120, 1000, 100}, 72);
+
+    const int cells = kStuntCells + kSecondModeCells;
+    const LevelCells grid = BuildLevelCells(levels);
 
     GameObject& locked = Panel(canvas, "dialogues 0", "notice_panel", {960, 540, 900, 460}, false);
     Caption(locked, "Text", "This level is locked. Complete the levels before it first.",
@@ -204,17 +245,17 @@ void BuildSelectionScene(platform::Scene& scene) {
     auto& screen = scene.CreateObject(kScreenObject)
                        .AddComponent<game::LevelSelection>([&](game::LevelSelection& l) {
                            l.dialogues = {locked, info};
-                           l.levelsLock = locks;
-                           l.SelectionGlow = glows;
-                           l.rewardObj = rewards;
-                           l.stars = stars;
+                           l.levelsLock = grid.locks;
+                           l.SelectionGlow = grid.glows;
+                           l.rewardObj = grid.rewards;
+                           l.stars = grid.stars;
                            l.stars_sprites = {"star_empty", "star_full"};
                            l.play = play;
                            l.levels = levels;
-                           l.LevelsView = views;
+                           l.LevelsView = grid.views;
                        });
     for (int cell = 0; cell < cells; ++cell) {
-        cell_buttons[static_cast<std::size_t>(cell)]->onClick.AddListener(
+        grid.buttons[static_cast<std::size_t>(cell)]->onClick.AddListener(
             On(screen, [cell](game::LevelSelection& l) { l.LevelSelect(cell); }));
     }
     auto handle = [&](const char* name) {
