@@ -99,6 +99,42 @@ void ReadCarrierPath(Reader& r, const json& value, const std::string& path,
     }
 }
 
+// A jump: the speed it needs, the flight's arc and the cameras that watch it.
+void ReadJump(Reader& r, const json& value, const std::string& path, LevelElement& e) {
+    r.OnlyKnown(value, path,
+                {"kind", "name", "scenery", "position", "rotation", "size", "minSpeed", "arc",
+                 "arcHeight", "flightSpeed", "fixedCamera", "landing"});
+    r.Float(value, path, "minSpeed", e.minSpeed, 0, 400);
+    r.Float(value, path, "arcHeight", e.arcHeight, 0, kMaxSize);
+    r.Float(value, path, "flightSpeed", e.flightSpeed, 0.5, 500);
+    r.Vector(value, path, "fixedCamera", e.fixedCamera, kMaxCoordinate, true);
+    if (value.contains("landing")) {
+        LevelPose landing;
+        r.Pose(value, path, "landing", landing, true);
+        e.landing = landing;
+    }
+    if (const json* arc = r.List(value, path, "arc", true, 2)) {
+        for (std::size_t i = 0; i < arc->size(); ++i) {
+            auto p = r.Vector((*arc)[i], path + ".arc[" + std::to_string(i) + "]", kMaxCoordinate);
+            if (p) e.arc.push_back(*p);
+        }
+    }
+}
+
+// The names of the elements a trigger sets off: at least one for a trigger, any for a block.
+void ReadTargets(Reader& r, const json& value, const std::string& path, LevelElement& e) {
+    const bool trigger = e.kind == ElementKind::Trigger;
+    const json* list = r.List(value, path, "targets", trigger, trigger ? 1 : 0);
+    if (!list) return;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& t = (*list)[i];
+        if (t.is_string())
+            e.targets.push_back(t.get<std::string>());
+        else
+            r.Fail(path + ".targets[" + std::to_string(i) + "]", "expected an element name");
+    }
+}
+
 void ReadElement(Reader& r, const json& value, const std::string& path, LevelElement& e) {
     if (!r.IsObject(value, path)) return;
     auto kind = r.Name(value, path, "kind", kElementKindNames, true);
@@ -138,28 +174,9 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
                         {"kind", "name", "scenery", "position", "rotation", "size", "pieces"});
             ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
             break;
-        case ElementKind::Jump: {
-            r.OnlyKnown(value, path,
-                        {"kind", "name", "scenery", "position", "rotation", "size", "minSpeed",
-                         "arc", "arcHeight", "flightSpeed", "fixedCamera", "landing"});
-            r.Float(value, path, "minSpeed", e.minSpeed, 0, 400);
-            r.Float(value, path, "arcHeight", e.arcHeight, 0, kMaxSize);
-            r.Float(value, path, "flightSpeed", e.flightSpeed, 0.5, 500);
-            r.Vector(value, path, "fixedCamera", e.fixedCamera, kMaxCoordinate, true);
-            if (value.contains("landing")) {
-                LevelPose landing;
-                r.Pose(value, path, "landing", landing, true);
-                e.landing = landing;
-            }
-            if (const json* arc = r.List(value, path, "arc", true, 2)) {
-                for (std::size_t i = 0; i < arc->size(); ++i) {
-                    auto p = r.Vector((*arc)[i], path + ".arc[" + std::to_string(i) + "]",
-                                      kMaxCoordinate);
-                    if (p) e.arc.push_back(*p);
-                }
-            }
+        case ElementKind::Jump:
+            ReadJump(r, value, path, e);
             break;
-        }
         case ElementKind::RampChain:
             r.OnlyKnown(value, path,
                         {"kind", "name", "scenery", "position", "rotation", "size", "rule",
@@ -186,17 +203,7 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
                          "targetTag", "keep"});
             r.String(value, path, "targetTag", e.targetTag);
             r.Bool(value, path, "keep", e.keep);
-            if (const json* list = r.List(value, path, "targets", e.kind == ElementKind::Trigger,
-                                          e.kind == ElementKind::Trigger ? 1 : 0)) {
-                for (std::size_t i = 0; i < list->size(); ++i) {
-                    const json& t = (*list)[i];
-                    if (t.is_string())
-                        e.targets.push_back(t.get<std::string>());
-                    else
-                        r.Fail(path + ".targets[" + std::to_string(i) + "]",
-                               "expected an element name");
-                }
-            }
+            ReadTargets(r, value, path, e);
             break;
         case ElementKind::Hint:
             r.OnlyKnown(
