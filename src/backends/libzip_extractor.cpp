@@ -82,6 +82,144 @@ struct Extraction {
     }
 };
 
+struct FileEntry {
+    zip_uint64_t index;
+    std::string name;
+};
+
+// The archive being read, and what each pass needs of it. A pass returns the reason it refuses
+// the archive, or nothing.
+struct Source {
+    zip_t* archive;
+    const fs::path& path;
+    const fs::path& destination;
+    std::uint64_t bytes;  // of the archive file
+    platform::Log& log;
+};
+
+// First pass: names and types of every entry, before anything is written.
+std::optional<std::string> ListFiles(const Source& in, zip_uint64_t count, Extraction& x,
+                                     std::vector<FileEntry>& files) {
+    std::error_code ec;
+    const fs::path archive_canonical = fs::weakly_canonical(in.path, ec);
+    for (zip_uint64_t i = 0; i < count; ++i) {
+        // The name as it would be written (old archives' names are converted to UTF-8).
+        const char* entry_name = zip_get_name(in.archive, i, ZIP_FL_ENC_GUESS);
+        if (!entry_name) return fmt::format("entry {} has no readable name", i);
+        const std::string_view name = entry_name;
+        EntryKind kind = EntryKind::Skip;
+        if (auto why = CheckName(name, kind)) {
+            return fmt::format("{}: {}", *why, platform::MaskedForLog(name, kMaxNameBytes));
+        }
+        if (auto why = CheckType(in.archive, i)) return fmt::format("{}: {}", *why, name);
+        if (kind == EntryKind::Skip) {
+            if (name.back() != '/') {
+                in.log.Info(fmt::format("zip {}: skipped {} (inside a folder)",
+                                        in.path.filename().string(), name));
+                x.result.skipped.emplace_back(name);
+            }
+            continue;
+        }
+        if (in.destination / name == archive_canonical) {
+            // Writing it would replace the archive being read, whose presence means "installed".
+            in.log.Info(fmt::format("zip {}: skipped {} (the archive's own name)",
+                                    in.path.filename().string(), name));
+            x.result.skipped.emplace_back(name);
+            continue;
+        }
+        files.push_back({i, std::string(name)});
+    }
+    return std::nullopt;
+}
+
+// The entry's claimed sizes, checked only to fail fast; the counts while copying are what hold.
+std::optional<std::string> CheckClaims(const zip_stat_t& stat, const std::string& name,
+                                       std::uint64_t archive_bytes,
+                                       const platform::ZipLimits& limits) {
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
+        return "an encrypted entry: " + name;
+    }
+    if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
+        return "an entry without sizes: " + name;
+    }
+    if (stat.size > limits.max_entry_bytes) {
+        return fmt::format("{} would be {} bytes, more than {}", name, stat.size,
+                           limits.max_entry_bytes);
+    }
+    if (stat.comp_size > archive_bytes) return "an entry larger than its archive: " + name;
+    return std::nullopt;
+}
+
+// Decompresses one entry into its temporary file, counting the bytes that really come out;
+// `total` counts those of every entry so far.
+std::optional<std::string> CopyOut(zip_file_t* entry, platform::AtomicFile& file,
+                                   const zip_stat_t& stat, const std::string& name,
+                                   const platform::ZipLimits& limits, std::vector<char>& buffer,
+                                   std::uint64_t& total) {
+    std::uint64_t produced = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
+        if (got < 0) return fmt::format("{} is damaged: {}", name, zip_file_strerror(entry));
+        if (got == 0) break;
+        produced += static_cast<std::uint64_t>(got);
+        total += static_cast<std::uint64_t>(got);
+        if (produced > stat.size) return fmt::format("{} holds more than its header says", name);
+        if (produced > limits.max_entry_bytes) {
+            return fmt::format("{} is larger than {} bytes", name, limits.max_entry_bytes);
+        }
+        if (total > limits.max_total_bytes) {
+            return fmt::format("the files are larger than {} bytes in all", limits.max_total_bytes);
+        }
+        if (limits.max_ratio > 0 && produced > limits.ratio_floor_bytes &&
+            produced / limits.max_ratio > stat.comp_size) {
+            return fmt::format("{} is compressed more than {} to 1 (a zip bomb?)", name,
+                               limits.max_ratio);
+        }
+        if (!file.Write(buffer.data(), static_cast<std::size_t>(got))) return file.error();
+    }
+    if (produced != stat.size) return fmt::format("{} is shorter than its header says", name);
+    return std::nullopt;
+}
+
+// Second pass: every listed file into a temporary file beside its target.
+std::optional<std::string> StageFiles(const Source& in, const std::vector<FileEntry>& files,
+                                      const platform::ZipLimits& limits, Extraction& x) {
+    std::uint64_t total = 0;
+    std::vector<char> buffer(64 * 1024);
+    for (const auto& [index, name] : files) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(in.archive, index, 0, &stat) != 0) {
+            return fmt::format("entry {} is unreadable", index);
+        }
+        if (auto why = CheckClaims(stat, name, in.bytes, limits)) return why;
+        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(in.archive, index, 0));
+        if (!entry) return fmt::format("cannot read {}: {}", name, zip_strerror(in.archive));
+        auto file = std::make_unique<platform::AtomicFile>(in.destination / name);
+        if (!file->is_open()) return file->error();
+        if (auto why = CopyOut(entry.get(), *file, stat, name, limits, buffer, total)) return why;
+        if (!file->Finish()) return file->error();
+        x.staged.push_back(std::move(file));
+        x.result.files.push_back(name);
+    }
+    return std::nullopt;
+}
+
+// Everything was read and checked: put the files in place, or none of them.
+std::optional<std::string> CommitFiles(Extraction& x) {
+    std::error_code ec;
+    for (std::size_t i = 0; i < x.staged.size(); ++i) {
+        if (!x.staged[i]->Commit()) {
+            const std::string reason = x.staged[i]->error();
+            for (std::size_t done = 0; done < i; ++done)
+                fs::remove(x.staged[done]->target(), ec);
+            return reason;
+        }
+    }
+    x.staged.clear();
+    return std::nullopt;
+}
+
 }  // namespace
 
 LibzipExtractor::LibzipExtractor(platform::Log& log, platform::ZipLimits limits)
@@ -105,7 +243,6 @@ platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& ar
     }
     const auto archive_bytes = fs::file_size(archive_path, ec);
     if (ec) return refuse("cannot read the archive: " + ec.message());
-    const fs::path archive_canonical = fs::weakly_canonical(archive_path, ec);
 
     int open_error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
@@ -124,119 +261,11 @@ platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& ar
         return refuse(fmt::format("{} entries, more than {}", count, limits_.max_entries));
     }
 
-    // First pass: names and types of every entry, before anything is written.
-    struct FileEntry {
-        zip_uint64_t index;
-        std::string name;
-    };
+    const Source in{archive.get(), archive_path, destination, archive_bytes, log_};
     std::vector<FileEntry> files;
-    for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
-        // The name as it would be written (old archives' names are converted to UTF-8).
-        const char* entry_name = zip_get_name(archive.get(), i, ZIP_FL_ENC_GUESS);
-        if (!entry_name) return refuse(fmt::format("entry {} has no readable name", i));
-        const std::string_view name = entry_name;
-        EntryKind kind = EntryKind::Skip;
-        if (auto why = CheckName(name, kind)) {
-            return refuse(fmt::format("{}: {}", *why, platform::MaskedForLog(name, kMaxNameBytes)));
-        }
-        if (auto why = CheckType(archive.get(), i)) {
-            return refuse(fmt::format("{}: {}", *why, name));
-        }
-        if (kind == EntryKind::Skip) {
-            if (name.back() != '/') {
-                log_.Info(fmt::format("zip {}: skipped {} (inside a folder)",
-                                      archive_path.filename().string(), name));
-                x.result.skipped.emplace_back(name);
-            }
-            continue;
-        }
-        if (destination / name == archive_canonical) {
-            // Writing it would replace the archive being read, whose presence means "installed".
-            log_.Info(fmt::format("zip {}: skipped {} (the archive's own name)",
-                                  archive_path.filename().string(), name));
-            x.result.skipped.emplace_back(name);
-            continue;
-        }
-        files.push_back({i, std::string(name)});
-    }
-
-    // Second pass: decompress into temporary files, counting the bytes that really come out.
-    std::uint64_t total = 0;
-    std::vector<char> buffer(64 * 1024);
-    for (const auto& [index, name] : files) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive.get(), index, 0, &stat) != 0) {
-            return refuse(fmt::format("entry {} is unreadable", index));
-        }
-        if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE) {
-            return refuse("an encrypted entry: " + name);
-        }
-        if (!(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
-            return refuse("an entry without sizes: " + name);
-        }
-        // The claims are checked first only to fail fast; the counts below are what hold.
-        if (stat.size > limits_.max_entry_bytes) {
-            return refuse(fmt::format("{} would be {} bytes, more than {}", name, stat.size,
-                                      limits_.max_entry_bytes));
-        }
-        if (stat.comp_size > archive_bytes)
-            return refuse("an entry larger than its archive: " + name);
-
-        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(archive.get(), index, 0));
-        if (!entry) {
-            return refuse(fmt::format("cannot read {}: {}", name, zip_strerror(archive.get())));
-        }
-        auto file = std::make_unique<platform::AtomicFile>(destination / name);
-        if (!file->is_open()) return refuse(file->error());
-
-        std::uint64_t produced = 0;
-        for (;;) {
-            const zip_int64_t got = zip_fread(entry.get(), buffer.data(), buffer.size());
-            if (got < 0) {
-                return refuse(
-                    fmt::format("{} is damaged: {}", name, zip_file_strerror(entry.get())));
-            }
-            if (got == 0) break;
-            produced += static_cast<std::uint64_t>(got);
-            total += static_cast<std::uint64_t>(got);
-            if (produced > stat.size) {
-                return refuse(fmt::format("{} holds more than its header says", name));
-            }
-            if (produced > limits_.max_entry_bytes) {
-                return refuse(
-                    fmt::format("{} is larger than {} bytes", name, limits_.max_entry_bytes));
-            }
-            if (total > limits_.max_total_bytes) {
-                return refuse(fmt::format("the files are larger than {} bytes in all",
-                                          limits_.max_total_bytes));
-            }
-            if (limits_.max_ratio > 0 && produced > limits_.ratio_floor_bytes &&
-                produced / limits_.max_ratio > stat.comp_size) {
-                return refuse(fmt::format("{} is compressed more than {} to 1 (a zip bomb?)", name,
-                                          limits_.max_ratio));
-            }
-            if (!file->Write(buffer.data(), static_cast<std::size_t>(got))) {
-                return refuse(file->error());
-            }
-        }
-        if (produced != stat.size)
-            return refuse(fmt::format("{} is shorter than its header says", name));
-        if (!file->Finish()) return refuse(file->error());
-        x.staged.push_back(std::move(file));
-        x.result.files.push_back(name);
-    }
-
-    // Everything was read and checked: put the files in place.
-    for (std::size_t i = 0; i < x.staged.size(); ++i) {
-        if (!x.staged[i]->Commit()) {
-            const std::string reason = x.staged[i]->error();
-            for (std::size_t done = 0; done < i; ++done)
-                fs::remove(x.staged[done]->target(), ec);
-            return refuse(reason);
-        }
-    }
-    x.staged.clear();
+    if (auto why = ListFiles(in, static_cast<zip_uint64_t>(count), x, files)) return refuse(*why);
+    if (auto why = StageFiles(in, files, limits_, x)) return refuse(*why);
+    if (auto why = CommitFiles(x)) return refuse(*why);
     log_.Info(fmt::format("zip {}: extracted {} file(s)", archive_path.filename().string(),
                           x.result.files.size()));
     x.result.ok = true;
