@@ -61,6 +61,93 @@ game::TextureData Textures(int env) {
     return t;
 }
 
+// Level i starts at x = 5 i on the ground, so a teleport shows which start was taken.
+std::vector<game::LevelData> BuildLevels(EngineFixture& f,
+                                         const GameplayFixture::Options& options) {
+    std::vector<game::LevelData> levels;
+    for (int i = 0; i < kLevels; ++i) {
+        GameObject& track = f.Create("Level " + std::to_string(i));
+        GameObject& start = track.CreateChild("Start");
+        start.transform().SetPosition({5.0f * static_cast<float>(i), 0.6f, 0});
+        if (i == 30) {
+            GameObject& space = track.CreateChild("Space");
+            GameObject& other = track.CreateChild("OtherProps");
+            track.AddComponent<game::LevelProperties>([&](game::LevelProperties& p) {
+                p.Space = space;
+                p.OtherPorps = other;
+            });
+        }
+        levels.push_back(
+            {"Level " + std::to_string(i), options.levelTime, start, options.reward, track});
+    }
+    return levels;
+}
+
+struct Screens {
+    game::UIObj ui;
+    platform::Ref<GameObject> unlocked;
+};
+
+// The HUD and every screen the controller shows, each offer with its watch and close buttons.
+Screens BuildScreens(EngineFixture& f) {
+    Screens built;
+    game::UIObj& ui = built.ui;
+    GameObject& canvas = f.Create("Canvas");
+    GameObject& hud = canvas.CreateChild("GamePlayScreen");
+    ui.GamePlayScreen = hud;
+    ui.TimeText = Widget<platform::Text>(hud, "TimeText");
+    ui.HealthBar = Widget<platform::Image>(hud, "HealthBar");
+    for (int i = 0; i < 3; ++i)
+        ui.VehicleInput[static_cast<std::size_t>(i)] =
+            Widget<platform::Button>(hud, "Input " + std::to_string(i));
+    auto screen = [&](const char* name) {
+        return platform::Ref(&Hidden(canvas.CreateChild(name)));
+    };
+    ui.PauseScreen = screen("PauseScreen");
+    ui.LevelCompleteScreen = screen("LevelCompleteScreen");
+    ui.LCTimeText = Widget<platform::Text>(*ui.LevelCompleteScreen, "LCTimeText");
+    for (auto* label : {&ui.CashText, &ui.TotalCash}) {
+        GameObject& text =
+            ui.LevelCompleteScreen->CreateChild(label == &ui.CashText ? "CashText" : "TotalCash");
+        *label = text.AddComponent<platform::Text>();
+        text.AddComponent<game::CashIncrement>();
+    }
+    ui.DoubleReward = ui.LevelCompleteScreen->CreateChild("DoubleReward");
+    ui.AllLevelComplete = screen("AllLevelComplete");
+    ui.LevelFailScreen = screen("LevelFailScreen");
+    for (int i = 0; i < 3; ++i)
+        ui.failGuid[static_cast<std::size_t>(i)] =
+            Hidden(ui.LevelFailScreen->CreateChild("Hint " + std::to_string(i)));
+    ui.RateUsScreen = screen("RateUsScreen");
+    ui.WatchVideoScreen = screen("WatchVideoScreen");
+    ui.ReSpawnByVideoScreen = screen("ReSpawnByVideoScreen");
+    ui.HealthVideo = screen("HealthVideo");
+    ui.helpPanel = screen("helpPanel");
+    ui.ParkingUI = canvas.CreateChild("ParkingUI");  // shown in the scene: the set-up hides it
+    ui.canvas2 = f.Create("canvas2");
+    ui.StuntModeComplete = screen("StuntModeComplete");
+    ui.ResumeCount = canvas.CreateChild("ResumeCount");
+    built.unlocked = Hidden(f.Create("ModeUnlockedPanel"));
+
+    // Each offer: a watch button whose reward event resumes, and a close button that declines.
+    using Op = void (game::MainScript::*)();
+    auto offer = [&](GameObject& panel, Op resume, Op decline) {
+        panel.CreateChild("Watch").AddComponent<game::RewardedVideo>([resume](auto& watch) {
+            watch.AfterRewardVideo.AddListener(
+                [resume] { (game::MainScript::Instance()->*resume)(); });
+        });
+        Widget<platform::Button>(panel, "Close").onClick.AddListener([decline] {
+            (game::MainScript::Instance()->*decline)();
+        });
+    };
+    offer(*ui.WatchVideoScreen, &game::MainScript::GetMoreTime, &game::MainScript::WatchVideoClose);
+    offer(*ui.ReSpawnByVideoScreen, &game::MainScript::ReSpawnAfterVideo,
+          &game::MainScript::RespawnWatchVideoClose);
+    offer(*ui.HealthVideo, &game::MainScript::ReHealthAfterVideo,
+          &game::MainScript::ReHealthWatchVideoClose);
+    return built;
+}
+
 }  // namespace
 
 GameplayFixture::GameplayFixture(Options options)
@@ -110,83 +197,15 @@ void GameplayFixture::Build(const Options& options) {
         vehicles.emplace_back(car);
     }
 
-    // Level i starts at x = 5 i on the ground, so a teleport shows which start was taken.
-    std::vector<game::LevelData> levels;
-    for (int i = 0; i < kLevels; ++i) {
-        GameObject& track = f.Create("Level " + std::to_string(i));
-        GameObject& start = track.CreateChild("Start");
-        start.transform().SetPosition({5.0f * static_cast<float>(i), 0.6f, 0});
-        if (i == 30) {
-            GameObject& space = track.CreateChild("Space");
-            GameObject& other = track.CreateChild("OtherProps");
-            track.AddComponent<game::LevelProperties>([&](game::LevelProperties& p) {
-                p.Space = space;
-                p.OtherPorps = other;
-            });
-        }
-        levels.push_back(
-            {"Level " + std::to_string(i), options.levelTime, start, options.reward, track});
-    }
+    const std::vector<game::LevelData> levels = BuildLevels(f, options);
 
     for (int i = 0; i < 3; ++i) {
         sky[i] = std::make_shared<platform::Material>("Sky " + std::to_string(i), "Skybox");
         cubemap[i] = MakeTexture("Cube " + std::to_string(i));
     }
 
-    game::UIObj ui;
-    GameObject& canvas = f.Create("Canvas");
-    GameObject& hud = canvas.CreateChild("GamePlayScreen");
-    ui.GamePlayScreen = hud;
-    ui.TimeText = Widget<platform::Text>(hud, "TimeText");
-    ui.HealthBar = Widget<platform::Image>(hud, "HealthBar");
-    for (int i = 0; i < 3; ++i)
-        ui.VehicleInput[static_cast<std::size_t>(i)] =
-            Widget<platform::Button>(hud, "Input " + std::to_string(i));
-    auto screen = [&](const char* name) {
-        return platform::Ref(&Hidden(canvas.CreateChild(name)));
-    };
-    ui.PauseScreen = screen("PauseScreen");
-    ui.LevelCompleteScreen = screen("LevelCompleteScreen");
-    ui.LCTimeText = Widget<platform::Text>(*ui.LevelCompleteScreen, "LCTimeText");
-    for (auto* label : {&ui.CashText, &ui.TotalCash}) {
-        GameObject& text =
-            ui.LevelCompleteScreen->CreateChild(label == &ui.CashText ? "CashText" : "TotalCash");
-        *label = text.AddComponent<platform::Text>();
-        text.AddComponent<game::CashIncrement>();
-    }
-    ui.DoubleReward = ui.LevelCompleteScreen->CreateChild("DoubleReward");
-    ui.AllLevelComplete = screen("AllLevelComplete");
-    ui.LevelFailScreen = screen("LevelFailScreen");
-    for (int i = 0; i < 3; ++i)
-        ui.failGuid[static_cast<std::size_t>(i)] =
-            Hidden(ui.LevelFailScreen->CreateChild("Hint " + std::to_string(i)));
-    ui.RateUsScreen = screen("RateUsScreen");
-    ui.WatchVideoScreen = screen("WatchVideoScreen");
-    ui.ReSpawnByVideoScreen = screen("ReSpawnByVideoScreen");
-    ui.HealthVideo = screen("HealthVideo");
-    ui.helpPanel = screen("helpPanel");
-    ui.ParkingUI = canvas.CreateChild("ParkingUI");  // shown in the scene: the set-up hides it
-    ui.canvas2 = f.Create("canvas2");
-    ui.StuntModeComplete = screen("StuntModeComplete");
-    ui.ResumeCount = canvas.CreateChild("ResumeCount");
-    GameObject& unlocked = Hidden(f.Create("ModeUnlockedPanel"));
-
-    // Each offer: a watch button whose reward event resumes, and a close button that declines.
-    using Op = void (game::MainScript::*)();
-    auto offer = [&](GameObject& panel, Op resume, Op decline) {
-        panel.CreateChild("Watch").AddComponent<game::RewardedVideo>([resume](auto& watch) {
-            watch.AfterRewardVideo.AddListener(
-                [resume] { (game::MainScript::Instance()->*resume)(); });
-        });
-        Widget<platform::Button>(panel, "Close").onClick.AddListener([decline] {
-            (game::MainScript::Instance()->*decline)();
-        });
-    };
-    offer(*ui.WatchVideoScreen, &game::MainScript::GetMoreTime, &game::MainScript::WatchVideoClose);
-    offer(*ui.ReSpawnByVideoScreen, &game::MainScript::ReSpawnAfterVideo,
-          &game::MainScript::RespawnWatchVideoClose);
-    offer(*ui.HealthVideo, &game::MainScript::ReHealthAfterVideo,
-          &game::MainScript::ReHealthWatchVideoClose);
+    const Screens screens = BuildScreens(f);
+    const game::UIObj& ui = screens.ui;
 
     GameObject& controller = f.Create("MainScript");
     main_ = controller.AddComponent<game::MainScript>([&](game::MainScript& m) {
@@ -200,7 +219,7 @@ void GameplayFixture::Build(const Options& options) {
         m.SkyBox = {sky[0], sky[1], sky[2]};
         m.skyBox_material = std::make_shared<platform::Material>("SkyCube", "Skybox/Cubemap");
         m.cubemaps = {cubemap[0], cubemap[1], cubemap[2]};
-        m.modeunlockedpanel = unlocked;
+        m.modeunlockedpanel = screens.unlocked;
         for (auto* material :
              {&m.trackMaterial, &m.platformMaterial, &m.circularMaterial, &m.pipeMaterial,
               &m.pipe2Material, &m.rampMaterial, &m.ramp2Material})
