@@ -26,6 +26,12 @@ using content::ElementKind;
 
 constexpr const char* kWorldNames[] = {"city", "space", "mountains"};
 
+std::string LastLine(std::string text) {
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text.substr(text.rfind('\n') + 1);  // npos + 1 is 0: the one line there is
+}
+
 std::string LevelName(int index) {
     return index >= 10 ? fmt::format("level {} (S{})", index, index - 9)
                        : fmt::format("level {} (P{})", index, index + 1);
@@ -134,12 +140,11 @@ void DriveCheck::Done(const DriveCase& c, int status, const std::string& out,
                       const std::string& err) {
     DriveResult result;
     try {
-        result = DriveResult::FromJson(nlohmann::json::parse(out));
+        // Its answer is the first line; a drive that crashed left none.
+        result = DriveResult::FromJson(nlohmann::json::parse(out.substr(0, out.find('\n'))));
     } catch (const std::exception&) {
-        const std::string said =
-            err.substr(err.rfind('\n', err.size() >= 2 ? err.size() - 2 : 0) + 1);
         result.failure = fmt::format("the drive ended with status {}: {}", status,
-                                     said.empty() ? "no answer" : said);
+                                     err.empty() ? "no answer" : LastLine(err));
     }
     Count(c, result);
 }
