@@ -5,8 +5,10 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "app/app_services.h"
 #include "app/automation.h"
@@ -24,6 +26,7 @@ namespace stunt::web {
 namespace {
 
 constexpr const char* kDataFolder = "/data";
+constexpr const char* kSettingsFile = "/settings.json";  // the page puts its server's there
 
 struct PageOptions {
     bool automation = false;
@@ -85,6 +88,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void stunt_web_start(int persistent) {
     if (!persistent) engine.log().Error("Saved games: the browser keeps none; playing without");
     app::ServiceOptions services;
     services.data_directory = web::kDataFolder;
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(web::kSettingsFile, ignored))
+        services.settings_file = web::kSettingsFile;
     if (options.seed >= 0) services.seed = static_cast<std::uint32_t>(options.seed);
     services.for_automation = options.automation;
     app::InstallServices(engine, services);

@@ -1,5 +1,6 @@
 // The browser build played in Debian's Chromium, headless, with its software renderer:
 //   node run.cjs BUILD_DIR            the tests (exit status 0 when every one passed)
+//   node run.cjs BUILD_DIR WORDS      the tests whose names hold WORDS
 //   node run.cjs BUILD_DIR figures    the sizes, the time to the main menu and the frame rate
 // playwright-core comes from the test tools' folder (scripts/web test sets NODE_PATH).
 'use strict';
@@ -9,6 +10,7 @@ const zlib = require('zlib');
 const { chromium } = require('playwright-core');
 const { serve } = require('./serve.cjs');
 const { documentedExample } = require('./documented_example.cjs');
+const { png, zip } = require('./promotion_pack.cjs');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -101,6 +103,51 @@ const tests = {
     assert(cash.int === 1500, `after a reload the cash is ${JSON.stringify(cash)}, not 1500`);
   },
 
+  // The promotion pack comes through fetch, as the page's settings.json names its server: the
+  // main menu's button shows its picture. A pack that cannot be had leaves the button hidden
+  // and says why in the log.
+  async 'the promotion pack downloads through fetch, and a missing one leaves its button hidden'(browser, base, out, routes) {
+    const pack = '/cp/com.studio.stuntdriver.zip';
+    const button = 'Canvas/MainMenuPanal/CrossPromotion/AdButton';
+    routes['/settings.json'] = { status: 200, body: JSON.stringify({ promo: {
+      server_url: `${base}/cp/`, store_page_url: 'https://store.example.com/apps/details?id=' } }) };
+    const cases = [
+      { pack: { status: 200, body: zip({ 'com.friend.racer.png': png(6, 3) }) }, shown: true,
+        log: 'zip com.studio.stuntdriver.zip: extracted 1 file(s)' },
+      { pack: { status: 404, body: '' }, shown: false, log: 'HTTP 404' },
+    ];
+    try {
+      for (const c of cases) {
+        routes[pack] = c.pack;
+        const { page, consoleLines } = await openGame(browser, base, '?seed=1&automation=1');
+        // The boot scene fetches the pack in the browser's own time: frames until it is done.
+        const end = Date.now() + 20000;
+        while (!consoleLines.some((l) => l.includes(c.log)) && Date.now() < end) {
+          await command(page, 'frames 1');
+          await frames(page, 1);
+        }
+        assert(consoleLines.some((l) => l.includes(c.log)),
+               `pack ${c.pack.status}: no "${c.log}" in the log: ${consoleLines.slice(-4).join(' | ')}`);
+        for (const line of ['tap ConsentScreen/Agree', 'until Canvas/MainMenuPanal active 10', 'frames 1'])
+          assert((await command(page, line)).ok, line);
+        // The day's reward window covers the menu; the button shows when the menu does again.
+        if ((await command(page, 'daily state')).window) await command(page, 'daily close');
+        await command(page, 'seconds 1');
+        const shown = (await command(page, `get ${button}`)).activeSelf;
+        assert(shown === c.shown, `pack ${c.pack.status}: the button is ${shown ? 'shown' : 'hidden'}: ` +
+                                      consoleLines.slice(-8).join(' | '));
+        if (c.shown) {
+          const picture = (await command(page, `get ${button}/AdImage`)).picture;
+          assert(picture && picture.width === 6 && picture.height === 3, `picture ${JSON.stringify(picture)}`);
+        }
+        await page.context().close();
+      }
+    } finally {
+      delete routes['/settings.json'];
+      delete routes[pack];
+    }
+  },
+
   // Without storage the game still starts, and says once that it will not save.
   async 'a browser without storage plays without saving and says so once'(browser, base) {
     const init = () => Object.defineProperty(window, 'indexedDB', { get: () => undefined });
@@ -168,9 +215,10 @@ async function main() {
       await figures(browser, base, dir);
     } else {
       for (const [name, test] of Object.entries(tests)) {
+        if (only && !name.includes(only)) continue;
         const t0 = Date.now();
         try {
-          await test(browser, base, out);
+          await test(browser, base, out, server.routes);
           console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
         } catch (error) {
           failed += 1;

@@ -1,4 +1,5 @@
-// The built page over HTTP on 127.0.0.1 and a port of the system's choosing.
+// The built page over HTTP on 127.0.0.1 and a port of the system's choosing; `server.routes`
+// answers chosen paths instead ({status, body}), as a test's other servers would.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -9,8 +10,14 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 
 function serve(dir) {
   const root = path.resolve(dir);
+  const routes = {};
   const server = http.createServer((request, response) => {
     const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (routes[name]) {
+      response.writeHead(routes[name].status, { 'Cache-Control': 'no-store' });
+      response.end(routes[name].body);
+      return;
+    }
     const file = path.resolve(root, '.' + name);
     // Nothing outside the build folder.
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -22,6 +29,7 @@ function serve(dir) {
                               'Cache-Control': 'no-store' });
     fs.createReadStream(file).pipe(response);
   });
+  server.routes = routes;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
