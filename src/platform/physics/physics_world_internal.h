@@ -5,6 +5,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
 #include <cmath>
@@ -462,20 +463,81 @@ struct ExactBoxRay : btBroadphaseRayCallback {
     }
 };
 
+// Objects in the order of the world's array, as Bullet's own walks take them.
+inline void SortByWorldIndex(std::vector<btRigidBody*>& bodies) {
+    std::sort(bodies.begin(), bodies.end(), [](const btRigidBody* a, const btRigidBody* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+}
+
+// The two walks of the island set-up over the world's moving objects only (see below): every
+// other object is a sleeping static, for which the stock walks only ever write the same marks
+// (no island, no solver body), and those it got when it joined.
+class MovingIslands : public btSimulationIslandManager {
+  public:
+    explicit MovingIslands(std::vector<btRigidBody*>& moving) : moving_(moving) {}
+
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        SortByWorldIndex(moving_);
+        int index = 0;
+        for (btRigidBody* body : moving_) {
+            if (!body->isStaticOrKinematicObject()) body->setIslandTag(index++);
+            body->setCompanionId(-1);
+            body->setHitFraction(1);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+    void storeIslandActivationState(btCollisionWorld* /*world*/) override {
+        int index = 0;
+        for (btRigidBody* body : moving_) {
+            if (body->isStaticOrKinematicObject()) {
+                body->setIslandTag(-1);
+                body->setCompanionId(-2);
+                continue;
+            }
+            body->setIslandTag(getUnionFind().find(index));
+            getUnionFind().getElement(index).m_sz = body->getWorldArrayIndex();
+            body->setCompanionId(-1);
+            ++index;
+        }
+    }
+
+  private:
+    std::vector<btRigidBody*>& moving_;
+};
+
 // Bullet's world walks every collision object in a few places each step, asleep or not. A plain
 // static here (not kinematic, never set to stay awake) sleeps from the moment it joins and
-// nothing wakes it, and kinds only change while an object is out of the world, so two of those
-// walks can keep to the other objects, taken in the order the stock walk would take them. The
-// results are the same; far statics and triggers cost nothing there.
+// nothing wakes it, and kinds only change while an object is out of the world, so those walks
+// (the bounds, the kinematic state, the islands) can keep to the other objects, taken in the
+// order the stock walk would take them. The results are the same; far statics and triggers cost
+// nothing there.
 class MovingObjectsWorld : public btDiscreteDynamicsWorld {
   public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    MovingObjectsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                       btConstraintSolver* solver, btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        // The world frees its island manager as it made it: aligned, through the virtual
+        // destructor.
+        m_islandManager->~btSimulationIslandManager();
+        btAlignedFree(m_islandManager);
+        m_islandManager = new (btAlignedAlloc(sizeof(MovingIslands), 16)) MovingIslands(moving_);
+    }
+    MovingObjectsWorld(const MovingObjectsWorld&) = delete;
+    MovingObjectsWorld& operator=(const MovingObjectsWorld&) = delete;
 
     void addRigidBody(btRigidBody* body, int group, int mask) override {
         btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
         if (body->getActivationState() != ISLAND_SLEEPING || body->isKinematicObject() ||
-            !body->isStaticObject())
+            !body->isStaticObject()) {
             moving_.push_back(body);
+        } else {
+            // The marks the stock island walks leave on a static.
+            body->setIslandTag(-1);
+            body->setCompanionId(-2);
+            body->setHitFraction(1);
+        }
     }
     void addRigidBody(btRigidBody* body) override {
         addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
@@ -496,9 +558,7 @@ class MovingObjectsWorld : public btDiscreteDynamicsWorld {
             btDiscreteDynamicsWorld::updateAabbs();
             return;
         }
-        std::sort(moving_.begin(), moving_.end(), [](const btRigidBody* a, const btRigidBody* b) {
-            return a->getWorldArrayIndex() < b->getWorldArrayIndex();
-        });
+        SortByWorldIndex(moving_);
         for (btRigidBody* body : moving_) {
             if (body->isActive()) updateSingleAabb(body);
         }
