@@ -25,6 +25,11 @@ MeshBuffer::MeshBuffer(const MeshData& data) : count_(static_cast<GLsizei>(data.
         glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
                               reinterpret_cast<const void*>(offsets[i]));
     }
+    // Inputs 3 to 10 are read once per instance; the drawing points them at its objects.
+    for (GLuint i = 3; i <= 10; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
     glBindVertexArray(0);
 }
 

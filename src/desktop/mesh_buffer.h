@@ -6,8 +6,8 @@
 
 namespace stunt::desktop {
 
-// One mesh on the GPU: vertex array with position (0), normal (1) and texture coordinate (2).
-// Needs a current GL context for its whole life.
+// One mesh on the GPU: vertex array with position (0), normal (1) and texture coordinate (2),
+// drawn once per instance. Needs a current GL context for its whole life.
 class MeshBuffer {
   public:
     explicit MeshBuffer(const MeshData& data);
@@ -16,8 +16,10 @@ class MeshBuffer {
     MeshBuffer& operator=(const MeshBuffer&) = delete;
 
     void Bind() const { glBindVertexArray(vao_); }
-    // Draws the bound mesh.
-    void Draw() const { glDrawElements(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr); }
+    // Draws the bound mesh `instances` times.
+    void Draw(GLsizei instances) const {
+        glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, instances);
+    }
 
   private:
     GLuint vao_ = 0;

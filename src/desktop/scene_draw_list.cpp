@@ -47,9 +47,7 @@ void SceneDrawList::Add(const platform::Renderer& r, std::size_t order, const Fr
     item.renderer = &r;
     item.material = material;
     item.shape = r.shape;
-    item.world = world;
-    item.normals = world.Normals();
-    item.size = AxisLengths(world);
+    item.instance = {world, world.Normals(), AxisLengths(world)};
     item.distance2 = (centre - camera).SquaredLength();
     item.mirrored = world.Determinant3() < 0;
     item.order = order;

@@ -16,14 +16,20 @@ class Transform;
 
 namespace stunt::desktop {
 
+// What the surface shader reads for each object drawn, laid out as its instance inputs.
+struct DrawInstance {
+    Mat4 world;
+    NormalMatrix normals;
+    platform::Vec3 size;  // lengths of its axes, for texture coordinates by size
+};
+static_assert(sizeof(DrawInstance) == 28 * sizeof(float));
+
 // One renderer as this frame draws it.
 struct DrawItem {
     const platform::Renderer* renderer = nullptr;
     const platform::Material* material = nullptr;
     platform::MeshShape shape = platform::MeshShape::Box;
-    Mat4 world;
-    NormalMatrix normals;
-    platform::Vec3 size;    // lengths of its axes, for texture coordinates by size
+    DrawInstance instance;
     float distance2 = 0;    // squared, from the camera
     std::size_t order = 0;  // in the engine's list, which breaks ties in sorting
     bool mirrored = false;

@@ -88,9 +88,6 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
     at_.glow = surface_.Uniform("uGlow");
     at_.groundLight = surface_.Uniform("uGroundLight");
     at_.mainTex = surface_.Uniform("uMainTex");
-    at_.model = surface_.Uniform("uModel");
-    at_.normals = surface_.Uniform("uNormals");
-    at_.size = surface_.Uniform("uSize");
     at_.sizedUv = surface_.Uniform("uSizedUv");
     at_.skyLight = surface_.Uniform("uSkyLight");
     at_.sunColor = surface_.Uniform("uSunColor");
@@ -109,12 +106,14 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
         meshes_[static_cast<std::size_t>(shape)] =
             std::make_unique<MeshBuffer>(GenerateMesh(shape));
     glGenVertexArrays(1, &sky_vao_);
+    glGenBuffers(1, &instances_);
     white_ = SolidTexture(255);
     black_ = SolidTexture(0);
 }
 
 SceneRenderer::~SceneRenderer() {
     glDeleteVertexArrays(1, &sky_vao_);
+    glDeleteBuffers(1, &instances_);
     glDeleteTextures(1, &white_);
     glDeleteTextures(1, &black_);
 }
@@ -217,31 +216,55 @@ void SceneRenderer::SetFrameUniforms(platform::Engine& engine, const Frame& fram
     glUniform1f(at_.fogDensity, settings.fog ? settings.fogDensity : 0.0f);
 }
 
-void SceneRenderer::DrawOne(const DrawItem& item) {
+void SceneRenderer::UploadInstances() {
+    uploading_.clear();
+    for (const auto* list : {&list_.solid(), &list_.seeThrough()})
+        for (const DrawItem& item : *list)
+            uploading_.push_back(item.instance);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploading_.size() * sizeof(DrawInstance)),
+                 uploading_.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::DrawRun(const DrawItem& item, std::size_t first_instance, std::size_t count) {
     // The view turns the game's frame over, so outside faces wind clockwise on screen;
     // a mirrored object turns them once more.
     const GLenum front = item.mirrored ? GL_CCW : GL_CW;
     if (front != last_.front) glFrontFace(front);
-    glUniformMatrix4fv(at_.model, 1, GL_FALSE, item.world.data());
-    glUniformMatrix3fv(at_.normals, 1, GL_FALSE, item.normals.data());
     if (!last_.set || item.shape != last_.shape) {
         glUniform1i(at_.sizedUv, SizedUv(item.shape));
         meshes_[static_cast<std::size_t>(item.shape)]->Bind();
     }
-    if (SizedUv(item.shape)) SetVec3(at_.size, item.size);
     last_ = {front, item.shape, true};
-    meshes_[static_cast<std::size_t>(item.shape)]->Draw();
-    ++drawn_;
+    // The instance inputs start at this run's first object: four columns of the place, three
+    // of the normals' matrix, then the size.
+    constexpr auto kStride = static_cast<GLsizei>(sizeof(DrawInstance));
+    const std::size_t base = first_instance * sizeof(DrawInstance);
+    const GLint sizes[8] = {4, 4, 4, 4, 3, 3, 3, 3};
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    std::size_t offset = base;
+    for (GLuint i = 0; i < 8; ++i) {
+        glVertexAttribPointer(3 + i, sizes[i], GL_FLOAT, GL_FALSE, kStride,
+                              reinterpret_cast<const void*>(offset));
+        offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
+    }
+    meshes_[static_cast<std::size_t>(item.shape)]->Draw(static_cast<GLsizei>(count));
+    drawn_ += count;
 }
 
-void SceneRenderer::DrawList(const std::vector<DrawItem>& list) {
+void SceneRenderer::DrawList(const std::vector<DrawItem>& list, std::size_t first_instance) {
     const platform::Material* bound = nullptr;
-    bool first = true;
-    for (const DrawItem& item : list) {
-        if (first || item.material != bound) BindMaterial(item.material);
+    for (std::size_t start = 0; start < list.size();) {
+        // A run: the next objects of the same material, shape and winding, drawn at once.
+        const DrawItem& item = list[start];
+        std::size_t end = start + 1;
+        while (end < list.size() && list[end].material == item.material &&
+               list[end].shape == item.shape && list[end].mirrored == item.mirrored)
+            ++end;
+        if (start == 0 || item.material != bound) BindMaterial(item.material);
         bound = item.material;
-        first = false;
-        DrawOne(item);
+        DrawRun(item, first_instance + start, end - start);
+        start = end;
     }
 }
 
@@ -254,13 +277,14 @@ void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) 
     glCullFace(GL_BACK);
     last_ = {};
     list_.Collect(engine, Frustum::Of(frame.viewProjection), frame.camera);
-    DrawList(list_.solid());
+    UploadInstances();
+    DrawList(list_.solid(), 0);
     if (!list_.seeThrough().empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);  // both sides of a pane show
-        DrawList(list_.seeThrough());
+        DrawList(list_.seeThrough(), list_.solid().size());
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -49,8 +49,9 @@ class SceneRenderer {
     void DrawSky(platform::Engine& engine, const platform::Camera& camera, float aspect);
     void DrawRenderers(platform::Engine& engine, const Frame& frame);
     void SetFrameUniforms(platform::Engine& engine, const Frame& frame);
-    void DrawOne(const DrawItem& item);
-    void DrawList(const std::vector<DrawItem>& list);
+    void UploadInstances();
+    void DrawRun(const DrawItem& item, std::size_t first_instance, std::size_t count);
+    void DrawList(const std::vector<DrawItem>& list, std::size_t first_instance);
     void BindMaterial(const platform::Material* material);
     GLuint TextureOrWhite(const platform::TexturePtr& texture);
 
@@ -62,6 +63,8 @@ class SceneRenderer {
     GLuint white_ = 0;
     GLuint black_ = 0;
     SceneDrawList list_;
+    GLuint instances_ = 0;                 // this frame's, solid ones first
+    std::vector<DrawInstance> uploading_;  // kept from frame to frame
     // What the last draw left set, so that the next sets only what changes.
     struct LastDraw {
         GLenum front = 0;
@@ -72,8 +75,8 @@ class SceneRenderer {
     // Where the surface shader's inputs are.
     struct SurfaceUniforms {
         GLint camera, color, emissionColor, emissionMap, emissionMapStrength, fogColor, fogDensity,
-            gloss, glow, groundLight, mainTex, model, normals, size, sizedUv, skyLight, sunColor,
-            toLight, uvMetres, viewProjection;
+            gloss, glow, groundLight, mainTex, sizedUv, skyLight, sunColor, toLight, uvMetres,
+            viewProjection;
     };
     SurfaceUniforms at_{};
     struct SkyUniforms {

@@ -2,17 +2,23 @@
 
 namespace stunt::desktop::shader_sources {
 
-// Lit, textured surfaces with emission and distance fog. The normals' matrix and the size come
-// made per object rather than per vertex. Boxes and planes take their texture coordinates from
+// Lit, textured surfaces with emission and distance fog. Each object's place, normals' matrix and
+// size are instance inputs, made once per object, so that a run of objects of one material and
+// shape is one draw. Boxes and planes take their texture coordinates from
 // their own size, so a long track piece repeats its stripes instead of
 // stretching one picture over it.
 inline constexpr const char* kSurfaceVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
-uniform mat3 uNormals;
-uniform vec3 uSize;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec3 aNormals0;
+layout(location = 8) in vec3 aNormals1;
+layout(location = 9) in vec3 aNormals2;
+layout(location = 10) in vec3 aSize;
 uniform mat4 uViewProjection;
 uniform int uSizedUv;
 uniform float uUvMetres;
@@ -20,13 +26,13 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormals * aNormal;
+    vNormal = mat3(aNormals0, aNormals1, aNormals2) * aNormal;
     vUv = aUv;
     if (uSizedUv != 0) {
         // From the corner, so that a picture as large as the face fills it once.
-        vec3 p = (aPosition + 0.5) * uSize / uUvMetres;
+        vec3 p = (aPosition + 0.5) * aSize / uUvMetres;
         vec3 n = abs(aNormal);
         vUv = n.x > 0.5 ? p.zy : (n.y > 0.5 ? p.xz : p.xy);
     }
