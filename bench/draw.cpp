@@ -18,6 +18,7 @@
 #include "content/level_file.h"
 #include "core/data_storage.h"
 #include "desktop/play_session.h"
+#include "desktop/scene_renderer.h"
 #include "game_session.h"
 #include "levelrun/main_script.h"
 #include "menus/scene_order.h"

@@ -12,6 +12,7 @@
 #include "desktop/menu_autopilot.h"
 #include "desktop/play_session.h"
 #include "desktop/screenshot.h"
+#include "desktop/window.h"
 #include "platform/scene/engine.h"
 
 namespace stunt::desktop {

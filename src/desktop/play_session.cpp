@@ -7,9 +7,13 @@
 #include <algorithm>
 
 #include "desktop/audio_layer.h"
+#include "desktop/front_end_layer.h"
 #include "desktop/input_layer.h"
 #include "desktop/menu_keys_layer.h"
+#include "desktop/scene_renderer.h"
+#include "desktop/texture_cache.h"
 #include "desktop/widget_layer.h"
+#include "desktop/window.h"
 #include "platform/scene/engine.h"
 
 namespace stunt::desktop {
@@ -29,8 +33,11 @@ std::unique_ptr<PlaySession> PlaySession::Open(platform::Engine& engine,
 
 PlaySession::PlaySession(platform::Engine& engine, const PlaySessionOptions& options,
                          std::unique_ptr<Window> window)
-    : engine_(engine), options_(options), window_(std::move(window)) {
-    scene_ = std::make_unique<SceneRenderer>(textures_);
+    : engine_(engine),
+      options_(options),
+      window_(std::move(window)),
+      textures_(std::make_unique<TextureCache>()) {
+    scene_ = std::make_unique<SceneRenderer>(*textures_);
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;  // nothing written beside the program
@@ -60,7 +67,7 @@ void PlaySession::AddStandardLayers() {
     // press on the on-screen controls reach no widget.
     AddLayer(std::make_unique<MenuKeysLayer>());
     AddLayer(std::make_unique<InputLayer>());
-    AddLayer(std::make_unique<WidgetLayer>(textures_));
+    AddLayer(std::make_unique<WidgetLayer>(*textures_));
     AddLayer(std::make_unique<AudioLayer>());
 }
 
@@ -138,7 +145,7 @@ bool PlaySession::DrawAndPresent() {
     bool go_on = true;
     scene_->Draw(engine_, viewport_.windowWidth, viewport_.windowHeight);
     DrawLayers();
-    textures_.Collect();
+    textures_->Collect();
     for (auto& hook : drawn_hooks_)
         go_on = hook(*this) && go_on;
     window_->Present();

@@ -1,20 +1,25 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "desktop/front_end_layer.h"
-#include "desktop/scene_renderer.h"
-#include "desktop/texture_cache.h"
-#include "desktop/window.h"
+#include "desktop/viewport.h"
+#include "desktop/window_options.h"
 
 namespace stunt::platform {
 class Engine;
 }
 
 namespace stunt::desktop {
+
+// Only declared, so that the programs that run a session need none of the window's libraries.
+class FrontEndLayer;
+class SceneRenderer;
+class TextureCache;
+class Window;
 
 struct PlaySessionOptions {
     WindowOptions window;
@@ -67,7 +72,7 @@ class PlaySession {
     platform::Engine& engine() const { return engine_; }
     Window& window() const { return *window_; }
     const Viewport& viewport() const { return viewport_; }
-    TextureCache& textures() { return textures_; }
+    TextureCache& textures() { return *textures_; }
     SceneRenderer& sceneRenderer() { return *scene_; }
 
   private:
@@ -82,7 +87,7 @@ class PlaySession {
     platform::Engine& engine_;
     PlaySessionOptions options_;
     std::unique_ptr<Window> window_;
-    TextureCache textures_;
+    std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::vector<std::unique_ptr<FrontEndLayer>> layers_;
     std::vector<std::function<bool(platform::Engine&)>> frame_hooks_;

@@ -5,16 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace stunt::desktop {
+#include "desktop/window_options.h"
 
-struct WindowOptions {
-    int width = 1280;
-    int height = 720;
-    bool fullscreen = false;
-    bool vsync = true;
-    bool hidden = false;  // benchmarks draw without showing anything
-    std::string title;    // the game's name when empty
-};
+namespace stunt::desktop {
 
 // An SDL window with an OpenGL 3.3 core context made current on this thread. SDL's video is
 // started with the first window and stopped with it.

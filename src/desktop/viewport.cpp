@@ -1,4 +1,4 @@
-#include "desktop/front_end_layer.h"
+#include "desktop/viewport.h"
 
 #include <algorithm>
 
