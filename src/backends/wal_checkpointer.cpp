@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 #include <cstring>
+#include <system_error>
 
 namespace stunt::backends {
 namespace {
@@ -39,17 +40,37 @@ sqlite3* OpenForCheckpoints(const std::filesystem::path& database) {
 
 }  // namespace
 
-int WalCheckpointer::Hook(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
-    static_cast<WalCheckpointer*>(self)->Grown(pages);
+int WalCheckpointer::Hook(void* self, sqlite3* db, const char* /*name*/, int pages) {
+    static_cast<WalCheckpointer*>(self)->Grown(db, pages);
     return SQLITE_OK;
 }
 
-void WalCheckpointer::Grown(int pages) {
+void WalCheckpointer::Grown(sqlite3* writer, int pages) {
     if (pages < kCheckpointPages) return;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    due_ = true;
-    if (!thread_.joinable()) thread_ = std::thread(&WalCheckpointer::Run, this);
-    wake_.notify_one();
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!without_thread_) {
+            due_ = true;
+            if (!thread_.joinable()) without_thread_ = !StartThread();
+            if (!without_thread_) {
+                wake_.notify_one();
+                return;
+            }
+        }
+    }
+    // Where no thread can start (a browser page), the writer checkpoints as SQLite itself would.
+    if (sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
+        SQLITE_OK)
+        ++checkpoints_;
+}
+
+bool WalCheckpointer::StartThread() {
+    try {
+        thread_ = std::thread(&WalCheckpointer::Run, this);
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 void WalCheckpointer::Stop() {

@@ -39,7 +39,9 @@ class WalCheckpointer {
     int checkpoints() const { return checkpoints_.load(); }
 
   private:
-    void Grown(int pages);
+    void Grown(sqlite3* writer, int pages);
+    // False when the system gives no thread; the lock is held.
+    bool StartThread();
     void Run();
 
     const std::filesystem::path database_;
@@ -48,6 +50,7 @@ class WalCheckpointer {
     bool due_ = false;
     bool stop_ = false;
     std::thread thread_;
+    bool without_thread_ = false;  // no thread could start: the writer checkpoints
     std::atomic<int> checkpoints_{0};
 };
 
