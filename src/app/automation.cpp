@@ -49,6 +49,7 @@ const Automation::Command Automation::kCommands[] = {
     {"components", &Automation::Components},
     {"sky", &Automation::Sky},
     {"touching", &Automation::Touching},
+    {"ghost", &Automation::Ghost},
 };
 
 std::string Automation::Execute(std::string_view line) {

@@ -104,6 +104,7 @@ class Automation {
     Reply AutopilotSwitch(const CommandArgs& args);
     Reply Teleport(const CommandArgs& args);
     Reply Touching(const CommandArgs& args);
+    Reply Ghost(const CommandArgs& args);
     Reply Quit(const CommandArgs& args);
 
     platform::VehicleController* FindVehicle();

@@ -19,6 +19,7 @@
 #include "content/effect_burst.h"
 #include "content/environment_assets.h"
 #include "content/environment_fog.h"
+#include "content/ghost_builder.h"
 #include "content/level_file.h"
 #include "content/track_looks.h"
 #include "content/vehicle_catalog.h"
@@ -308,6 +309,7 @@ void BuildGameplayScene(platform::Scene& scene, const std::filesystem::path& con
                                  screens.ui);
 
     AddController(scene, {screens, levels.list, vehicles, rig, environment, looks, materials});
+    BuildGhostRace(scene, catalog, screens.ui);
     AddCameraViews(scene, rig, catalog, vehicles, looks, screens);
     AddCountdowns(scene, screens, builder.marker);
 }

@@ -182,6 +182,7 @@ constexpr int kSecondModeCells = 10;
 // One cell per level in two scrolling views (the stunt mode's, then the second mode's).
 struct LevelCells {
     std::vector<Ref<GameObject>> locks, glows, rewards, stars, views;
+    std::vector<Ref<platform::Text>> bestTimes;
     std::vector<platform::Button*> buttons;
 };
 
@@ -215,6 +216,8 @@ LevelCells BuildLevelCells(GameObject& levels) {
             for (int k = 0; k < game::LevelSelection::kStarsPerCell; ++k)
                 Picture(row.CreateChild(Numbered("Star", k)), "star_empty",
                         {x - 60.0f + 60.0f * static_cast<float>(k), 650, 50, 50});
+            c.bestTimes.emplace_back(
+                Caption(object, Numbered("BestTime", cell), "", {x, 720, 260, 44}, 30));
             c.locks.emplace_back(lock);
             c.glows.emplace_back(glow);
             c.rewards.emplace_back(reward);
@@ -249,6 +252,7 @@ void BuildSelectionScene(platform::Scene& scene) {
                            l.SelectionGlow = grid.glows;
                            l.rewardObj = grid.rewards;
                            l.stars = grid.stars;
+                           l.bestTimes = grid.bestTimes;
                            l.stars_sprites = {"star_empty", "star_full"};
                            l.play = play;
                            l.levels = levels;

@@ -394,7 +394,7 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
     const platform::VehicleTuning& t = entry.tuning;
     GameObject& root =
         scene.CreateObject("Vehicle " + std::to_string(entry.number), options.parent);
-    root.SetTag("Player");
+    if (options.solid) root.SetTag("Player");
 
     // The view anchors come first: the level's view buttons count them by child position.
     const float back = t.axleRear - 4.5f;
@@ -424,10 +424,12 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
     auto trim_material = PaintMaterial("VehicleTrim" + std::to_string(entry.number),
                                        {.color = entry.trim, .gloss = 0.3f});
 
-    root.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
-        box.size = t.chassisSize;
-        box.center = t.chassisCenter;
-    });
+    if (options.solid) {
+        root.AddComponent<platform::BoxCollider>([&](platform::BoxCollider& box) {
+            box.size = t.chassisSize;
+            box.center = t.chassisCenter;
+        });
+    }
 
     // The view buttons count every child of the vehicle as a view, so the model's origin is put
     // where it makes one: the driver's seat, looking ahead. Its parts sit relative to it.

@@ -84,6 +84,9 @@ struct VehicleBuildOptions {
     // A drivable vehicle gets the level run's vehicle controller and brake-light glow; a
     // showroom vehicle only its looks and colliders.
     bool drivable = true;
+    // A solid vehicle has its body collider and the tag "Player"; one that is not (the ghost)
+    // is looks alone, which nothing on the track can touch or see.
+    bool solid = true;
 };
 
 // Builds a vehicle as the level run and the camera views expect it: the object "Vehicle <n>"

@@ -1,5 +1,6 @@
 #include "core/data_storage.h"
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -109,6 +110,18 @@ void DataStorage::Level2(int level) {
 int DataStorage::Level2() {
     return GetInt(kLevel2);
 }
+std::optional<float> DataStorage::BestTime(int level_number) {
+    const std::string key = BestTimeKey(level_number);
+    if (!Prefs().HasKey(key)) return std::nullopt;
+    const float seconds = Prefs().GetFloat(key);
+    if (!std::isfinite(seconds) || seconds <= 0) return std::nullopt;
+    return seconds;
+}
+
+void DataStorage::BestTime(int level_number, float seconds) {
+    Prefs().SetFloat(BestTimeKey(level_number), seconds);
+}
+
 void DataStorage::Stars(int level_number, int count) {
     SetInt(StarsKey(level_number), count);
 }

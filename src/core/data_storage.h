@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/milestone_report.h"
@@ -35,6 +36,8 @@ namespace stunt::game {
 //   "weeklyUpdate" int   day of month of the last promotion refresh; "DailyCounter" int its
 //                        refresh counter, whose presence marks the first check (promotion pack)
 //   "adImageLoadSequence" int  last promotion picture shown in sequence mode (promotion button)
+//   "BestTime <index>" float  the fastest time taken on that level index, in seconds; written
+//                        only when a completion beats it (the ghost race)
 // The daily-reward service keeps its own keys in the same store.
 class DataStorage : public platform::Component {
   public:
@@ -89,6 +92,10 @@ class DataStorage : public platform::Component {
     static int Rating();
     static void DrivingSelection(int value);
     static int DrivingSelection();
+    // Nothing until a completion of the level has been timed (a stored value that is not a
+    // positive time counts as none).
+    static std::optional<float> BestTime(int level_number);
+    static void BestTime(int level_number, float seconds);
 
     // Clears the level-run flags at every level set-up; the chosen level and vehicle stay.
     static void ResetAll();
@@ -100,6 +107,9 @@ class DataStorage : public platform::Component {
     }
     static std::string StarsKey(int level_number) {
         return "Stars " + std::to_string(level_number);
+    }
+    static std::string BestTimeKey(int level_number) {
+        return "BestTime " + std::to_string(level_number);
     }
 
   private:

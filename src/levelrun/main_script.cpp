@@ -11,6 +11,7 @@
 #include "audio/sound_manager.h"
 #include "core/data_storage.h"
 #include "core/saturating_add.h"
+#include "levelrun/ghost_race.h"
 #include "levelrun/level_properties.h"
 #include "levelrun/time_system.h"
 #include "levelrun/vehicle_controller.h"
@@ -297,6 +298,7 @@ void MainScript::OnLevelComplete(float t) {
     DataStorage::Stars(level, 3);
     Show(CanvasObj.GamePlayScreen, false);
     TimeSystem::timeConsume();
+    if (GhostRace* ghost = GhostRace::Instance()) ghost->LevelCompleted();
     AddReward();
     levelCompleteScreen(t);
     // The engine would otherwise run on under the result screen.

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ads/plugins_initialization.h"
 #include "analytics/analytics_event.h"
 #include "core/data_storage.h"
 #include "core/saturating_add.h"
+#include "levelrun/time_system.h"
 #include "menus/menu_widgets.h"
 #include "platform/scene/engine.h"
 
@@ -112,6 +114,15 @@ void LevelSelection::ModeOneUpdate() {
     ShowCells(kFirstSecondModeCell, kLastSecondModeCell, -kFirstSecondModeCell, true);
 }
 
+void LevelSelection::ShowBestTime(int cell, int level) {
+    if (cell < 0 || static_cast<std::size_t>(cell) >= bestTimes.size()) return;
+    const platform::Ref<platform::Text>& label = bestTimes[static_cast<std::size_t>(cell)];
+    if (!label) return;
+    const std::optional<float> best = DataStorage::BestTime(level);
+    label->text = best ? "Best " + TimeSystem::Format(*best) : "";
+    label->gameObject().SetActive(best.has_value());
+}
+
 void LevelSelection::ShowCells(int first, int last, int star_offset, bool swap_sprites) {
     const std::string& earned = stars_sprites[swap_sprites ? 0 : 1];
     const std::string& missing = stars_sprites[swap_sprites ? 1 : 0];
@@ -128,6 +139,7 @@ void LevelSelection::ShowCells(int first, int last, int star_offset, bool swap_s
                 if (image) image->sprite = k < count ? earned : missing;
             }
         }
+        ShowBestTime(i, i + star_offset);
         bool video_cell = i == range + 1;
         Show(levelsLock, i, i > range + 1);
         Show(SelectionGlow, i, i == range);

@@ -36,6 +36,8 @@ class LevelSelection : public platform::Component {
     std::vector<Object> rewardObj;      // per cell: the video-unlock marker
     std::vector<Object> stars;          // per cell: its first three children carry the stars
     std::array<std::string, 2> stars_sprites;
+    // Per cell: "Best mm:ss", shown on a level whose completion has been timed.
+    std::vector<platform::Ref<platform::Text>> bestTimes;
     platform::Ref<platform::Button> play;
     Object levels;          // the grid panel
     int level_range = 0;    // cell of the highest open level of the shown mode
@@ -58,6 +60,7 @@ class LevelSelection : public platform::Component {
     void ModeZeroUpdate();
     void ModeOneUpdate();
     void ShowCells(int first, int last, int star_offset, bool swap_sprites);
+    void ShowBestTime(int cell, int level);
 
     // Compared, never followed: the subscription is dropped only from the service that holds it.
     const platform::Ads* subscribed_to_ = nullptr;

@@ -1,5 +1,6 @@
 #include "track/check_point_controller.h"
 
+#include "levelrun/ghost_race.h"
 #include "levelrun/main_script.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/transform.h"
@@ -25,6 +26,7 @@ void CheckPointController::OnTriggerEnter(platform::Collider& other) {
     }
     Arm(gameObject(), false);  // passed only once
     if (MainScript* main = MainScript::Instance()) main->PreviousCheckPoint = gameObject();
+    if (GhostRace* ghost = GhostRace::Instance()) ghost->CheckpointPassed();
 }
 
 }  // namespace stunt::game
