@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "app/app_services.h"
+#include "app/bot_command.h"
 #include "app/command_line.h"
 #include "app/log_file.h"
 #include "app/play_script.h"
@@ -23,6 +25,20 @@ int main(int argc, char** argv) {
     stunt::desktop::AddPlayOptions(cli, play);
     AddVerboseFlag(cli, verbose);
     if (int status = ParseCommandLine(cli, argc, argv); status != kCommandLineParsed) return status;
+    // A recorded run starts from the profile and the draws its recording started from: the
+    // bot's are a fresh profile and seed 1, unless asked otherwise.
+    std::optional<TemporaryProfile> fresh;
+    if (!play.watch.empty()) {
+        if (play.seed < 0) play.seed = 1;
+        if (play.data_dir.empty()) {
+            fresh.emplace();
+            if (fresh->path().empty()) {
+                std::cerr << "stunt play: cannot make a temporary profile folder\n";
+                return 1;
+            }
+            play.data_dir = fresh->path().string();
+        }
+    }
     return stunt::desktop::RunPlay(
         play,
         [verbose](stunt::platform::Engine& engine, const stunt::desktop::PlayOptions& o) {
@@ -32,7 +48,7 @@ int main(int argc, char** argv) {
             services.data_directory = o.data_dir;
             services.settings_file = o.settings_file;
             if (o.seed >= 0) services.seed = static_cast<std::uint32_t>(o.seed);
-            services.for_automation = !o.script.empty();
+            services.for_automation = !o.script.empty() || !o.watch.empty();
             InstallServices(engine, services);
         },
         [](stunt::desktop::PlaySession& session, const std::string& script) {

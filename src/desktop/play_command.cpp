@@ -9,9 +9,12 @@
 #include <system_error>
 
 #include "content/build_list.h"
+#include "desktop/audio_layer.h"
 #include "desktop/menu_autopilot.h"
 #include "desktop/play_session.h"
 #include "desktop/screenshot.h"
+#include "desktop/watch_layer.h"
+#include "desktop/widget_layer.h"
 #include "desktop/window.h"
 #include "platform/scene/engine.h"
 
@@ -41,6 +44,17 @@ bool ParseSide(std::string_view text, int low, int high, int& value) {
     if (parsed < low || parsed > high) return false;
     value = parsed;
     return true;
+}
+
+// Only the run's own inputs reach the game: the watch layer takes the player's before the
+// widgets see them, and holds the game while paused.
+void AddWatchLayers(PlaySession& session) {
+    auto watch = std::make_unique<WatchLayer>();
+    const WatchLayer* held = watch.get();
+    session.AddLayer(std::move(watch));
+    session.AddLayer(std::make_unique<WidgetLayer>(session.textures()));
+    session.AddLayer(std::make_unique<AudioLayer>());
+    session.SetHold([held] { return held->paused(); });
 }
 
 }  // namespace
@@ -81,6 +95,11 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
                    "Play the automation commands of FILE in the window (and `screenshot PNG`), "
                    "then exit")
         ->type_name("FILE");
+    cli.add_option("--watch", options.watch,
+                   "Watch a recorded run (a `stunt bot --record` script) at normal speed from the "
+                   "chase camera; Space pauses, Escape closes")
+        ->type_name("FILE")
+        ->excludes("--script", "--autopilot", "--screenshot-at");
     cli.add_option("--seed", options.seed, "Seed of the ad network's and the game's draws")
         ->check(CLI::Range(std::int64_t{0}, std::int64_t{UINT32_MAX}));
     cli.add_option_function<std::string>(
@@ -122,8 +141,14 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install,
     session_options.window.width = options.width;
     session_options.window.height = options.height;
     session_options.window.fullscreen = options.fullscreen;
-    const bool scripted = !options.script.empty() && play_script;
-    if (scripted) {
+    const bool watching = !options.watch.empty() && play_script;
+    const bool scripted = (!options.script.empty() || watching) && play_script;
+    if (watching) {
+        // The run's frames at the pace they were recorded at, whatever the display's rate.
+        session_options.fixedFrameSeconds = kScriptFrameSeconds;
+        session_options.paceFrames = true;
+        session_options.window.vsync = false;
+    } else if (scripted) {
         session_options.fixedFrameSeconds = kScriptFrameSeconds;
         session_options.window.vsync = false;
     } else if (screenshot) {
@@ -145,7 +170,11 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install,
             platform::Engine::SetCurrent(nullptr);
             return 1;
         }
-        session->AddStandardLayers();
+        if (watching) {
+            AddWatchLayers(*session);
+        } else {
+            session->AddStandardLayers();
+        }
         engine.LoadSceneImmediately(0);
         auto pilot = std::make_shared<MenuAutopilot>(
             AutopilotRoute{options.mode, options.level, options.env});
@@ -163,7 +192,7 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install,
             });
         }
         if (scripted) {
-            if (!play_script(*session, options.script)) status = 1;
+            if (!play_script(*session, watching ? options.watch : options.script)) status = 1;
         } else {
             session->Run();
         }

@@ -27,6 +27,7 @@ struct PlayOptions {
     int width = 1280;
     int height = 720;
     std::string script;      // commands played in the window; empty: none
+    std::string watch;       // a recorded run watched at normal speed; empty: none
     std::int64_t seed = -1;  // the ad network's and the game's draws; below 0: their own
     int fps = 0;             // above 0: every frame steps the game by exactly 1/fps s
 };
@@ -46,8 +47,8 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options);
 // layer does not depend on the app).
 using ServiceInstaller = std::function<void(platform::Engine&, const PlayOptions&)>;
 class PlaySession;
-// Plays `--script` in the open window (the app's automation, handed in likewise); false when
-// the script failed.
+// Plays `--script` or `--watch` in the open window (the app's automation, handed in likewise);
+// false when the script failed.
 using ScriptPlayer = std::function<bool(PlaySession&, const std::string& script)>;
 
 // `stunt play`: the authored game in a window until it is closed. Exit status 0; 1 at once

@@ -127,15 +127,25 @@ void PlaySession::DrawLayers() {
 }
 
 bool PlaySession::Frame() {
+    while (hold_ && hold_()) {
+        if (!Step(false)) return false;
+    }
+    return Step(true);
+}
+
+bool PlaySession::Step(bool advance) {
     int width = 0, height = 0;
     window_->DrawableSize(width, height);
     viewport_ = Viewport::Fit(width, height);
     bool go_on = HandleEvents();
     for (auto& layer : layers_)
         layer->BeforeFrame(engine_, viewport_);
-    engine_.Tick(NextFrameSeconds());
-    for (auto& hook : frame_hooks_)
-        go_on = hook(engine_) && go_on;
+    const float seconds = NextFrameSeconds();
+    if (advance) {
+        engine_.Tick(seconds);
+        for (auto& hook : frame_hooks_)
+            go_on = hook(engine_) && go_on;
+    }
 
     if (engine_.time().timePrecise() >= options_.drawFromSeconds) go_on = DrawAndPresent() && go_on;
     return go_on && !engine_.quitRequested();

@@ -58,8 +58,10 @@ class PlaySession {
     void AddDrawnHook(std::function<bool(const PlaySession&)> hook);
 
     // One window frame: events, layers, the engine frame, drawing, present. False once the
-    // window was closed, the game asked to quit or a hook ended the loop.
+    // window was closed, the game asked to quit or a hook ended the loop. While the hold says
+    // so, it first draws frames of the game as it stands, running none.
     bool Frame();
+    void SetHold(std::function<bool()> hold) { hold_ = std::move(hold); }
     // Frames until Frame() returns false.
     void Run();
     // Draws and shows the game as it stands, running no frame of it (a page whose frames a
@@ -83,6 +85,7 @@ class PlaySession {
     void DrawLayers();
     // The scene, the layers and the drawn hooks, then present; false when a hook ends the loop.
     bool DrawAndPresent();
+    bool Step(bool advance);
 
     platform::Engine& engine_;
     PlaySessionOptions options_;
@@ -92,6 +95,7 @@ class PlaySession {
     std::vector<std::unique_ptr<FrontEndLayer>> layers_;
     std::vector<std::function<bool(platform::Engine&)>> frame_hooks_;
     std::vector<std::function<bool(const PlaySession&)>> drawn_hooks_;
+    std::function<bool()> hold_;
     Viewport viewport_;
     std::uint64_t last_counter_ = 0;
     bool imgui_ = false;
