@@ -4,6 +4,7 @@
 // that puts the statics back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <iterator>
 #include <map>
 #include <memory>
-#include <regex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -241,13 +241,32 @@ TEST(Composition, EveryComponentTypeOfTheGameIsPlacedBySomeScene) {
         EXPECT_TRUE(classes.contains(name)) << name << " is listed but is no component type";
 }
 
-// Each static data member the game defines, as "Class.member": from the definitions at the
-// start of a line in its .cpp files ("int DataStorage::current_level = 0;"). A static defined
-// in its header (inline) is named with the header, so that the test can point at it.
+// "Class.member" when `line` defines a static data member at the start of a line of a .cpp file
+// ("int DataStorage::current_level = 0;"), else empty.
+std::string StaticDefinedBy(const std::string& line) {
+    if (line.empty() || !(std::isalpha(static_cast<unsigned char>(line[0])) || line[0] == '_'))
+        return {};
+    if (line.starts_with("using ") || line.starts_with("namespace ") || !line.ends_with(";"))
+        return {};
+    const std::size_t end = std::min({line.find('='), line.find('{'), line.find(';')});
+    std::string head = line.substr(0, end);
+    while (!head.empty() && head.back() == ' ')
+        head.pop_back();
+    if (head.find('(') != std::string::npos) return {};
+    const std::size_t gap = head.find_last_of(" *&");
+    if (gap == std::string::npos) return {};
+    const std::string name = head.substr(gap + 1);
+    const std::size_t colons = name.rfind("::");
+    if (colons == std::string::npos || colons == 0) return {};
+    const std::string scope = name.substr(0, colons);
+    const std::size_t outer = scope.rfind("::");
+    const std::string owner = outer == std::string::npos ? scope : scope.substr(outer + 2);
+    return owner + "." + name.substr(colons + 2);
+}
+
+// Each static data member the game defines, as "Class.member". A static defined in its header
+// (inline) is named with the header, so that the test can point at it.
 std::set<std::string> GameStaticsInSource() {
-    static const std::regex definition(
-        R"([A-Za-z_][\w:<>, ]*[ *&](\w+)::(\w+)(\s*=[^;]*|\s*\{[^;]*\})?;\s*)");
-    static const std::regex in_header(R"(\s+(static inline|inline static) (?!const)[^(]*;.*)");
     std::set<std::string> names;
     for (const char* folder : kGameFolders) {
         for (const auto& entry : fs::directory_iterator(fs::path(STUNT_SOURCE_DIR) / folder)) {
@@ -256,12 +275,16 @@ std::set<std::string> GameStaticsInSource() {
             for (std::size_t end = text.find('\n'); end != std::string::npos;
                  start = end + 1, end = text.find('\n', start)) {
                 const std::string line = text.substr(start, end - start);
-                std::smatch m;
-                if (entry.path().extension() == ".cpp" && !line.starts_with("using ") &&
-                    !line.starts_with("namespace ") && std::regex_match(line, m, definition)) {
-                    names.insert(m[1].str() + "." + m[2].str());
-                } else if (std::regex_match(line, in_header)) {
-                    names.insert(entry.path().filename().string() + ": " + line);
+                const std::size_t indent = line.find_first_not_of(' ');
+                const std::string code = indent == std::string::npos ? "" : line.substr(indent);
+                if (entry.path().extension() == ".cpp") {
+                    if (std::string name = StaticDefinedBy(line); !name.empty()) names.insert(name);
+                } else if ((code.starts_with("static inline ") ||
+                            code.starts_with("inline static ")) &&
+                           code.find(" const") == std::string::npos &&
+                           code.find("constexpr") == std::string::npos &&
+                           code.find('(') == std::string::npos) {
+                    names.insert(entry.path().filename().string() + ": " + code);
                 }
             }
         }
