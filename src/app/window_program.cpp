@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
 #include "platform/services/data_directory.h"
@@ -44,7 +43,7 @@ int RunWindowProgram(const std::vector<std::string>& args, bool verbose) {
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "stunt play: cannot start %s: %s\n", program.c_str(),
-                 std::strerror(errno));
+                 std::generic_category().message(errno).c_str());
     return 1;
 }
 

@@ -39,6 +39,7 @@ bool IsDamage(int rc) {
 class Statement {
   public:
     Statement(sqlite3* db, const char* sql) {
+        // NOLINTNEXTLINE(cppcoreguidelines-prefer-member-initializer): it also writes stmt_
         rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
     }
     ~Statement() { sqlite3_finalize(stmt_); }
@@ -234,7 +235,8 @@ bool SqlitePreferenceStore::LockFolder(std::string& why) {
         in_use_ = fd >= 0 && error == EWOULDBLOCK;
         why = in_use_
                   ? fmt::format("the profile in {} is in use by another program", folder.string())
-                  : fmt::format("cannot lock {}: {}", folder.string(), std::strerror(error));
+                  : fmt::format("cannot lock {}: {}", folder.string(),
+                                std::generic_category().message(error));
         return false;
     }
     folder_lock_ = fd;
@@ -290,7 +292,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
         Statement check(db_, "PRAGMA quick_check");
         if (!check.ok() || check.Step() != SQLITE_ROW)
             return CheckFailure(check.rc(), "unreadable", reason);
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
         std::string verdict = text ? text : "";
         if (verdict != "ok") {
             // One plain log line: the check's report spans lines and can be long.
@@ -313,7 +315,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
     {
         Statement mode(db_, "PRAGMA journal_mode=WAL");
         if (!mode.ok() || mode.Step() != SQLITE_ROW) return fail(mode.rc(), "cannot use a journal");
-        auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
         if (!text || std::string_view(text) != "wal") return fail(SQLITE_ERROR, "no WAL journal");
     }
     // In WAL mode NORMAL never corrupts the file; it only defers the sync to checkpoints.
@@ -425,7 +427,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::LoadRows(std::string& r
             ++skipped;
             continue;
         }
-        auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
         std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(row, 0));
         rows.emplace_back(std::string(bytes ? bytes : "", bytes ? size : 0), value);
     }

@@ -25,7 +25,7 @@ std::string UniqueSuffix() {
 }
 
 std::string ErrnoText(const char* what) {
-    return std::string(what) + ": " + std::strerror(errno);
+    return std::string(what) + ": " + std::generic_category().message(errno);
 }
 
 }  // namespace
