@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <system_error>
@@ -79,7 +80,12 @@ LocalAnalytics::LocalAnalytics(Settings settings, platform::MainThreadQueue& que
 }
 
 LocalAnalytics::~LocalAnalytics() {
-    if (collection_enabled_ && !waiting_.empty()) Write();
+    // An exception leaving a destructor ends the program: the events are lost, with a log line.
+    try {
+        if (collection_enabled_ && !waiting_.empty()) Write();
+    } catch (const std::exception&) {
+        log_.Error("Analytics: the events still waiting could not be written at shutdown");
+    }
 }
 
 void LocalAnalytics::CheckAndFixDependencies(CheckDone on_done) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -56,7 +57,12 @@ LocalSocial::LocalSocial(Settings settings, platform::MainThreadQueue& queue, pl
 }
 
 LocalSocial::~LocalSocial() {
-    if (dirty_) Save();
+    // An exception leaving a destructor ends the program: the changes are lost, with a log line.
+    try {
+        if (dirty_) Save();
+    } catch (const std::exception&) {
+        log_.Error("Social: the last changes could not be saved at shutdown");
+    }
 }
 
 std::string LocalSocial::CheckId(std::string_view id) const {
