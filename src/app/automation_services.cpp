@@ -226,7 +226,7 @@ Automation::Reply Automation::Device(const CommandArgs& args) {
     }
     if (verb == "network") {
         using platform::NetworkReachability;
-        NetworkReachability reach;
+        NetworkReachability reach = NetworkReachability::NotReachable;
         if (value == "carrier") {
             reach = NetworkReachability::ViaCarrierData;
         } else if (auto on = ParseSwitch(value)) {

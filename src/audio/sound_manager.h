@@ -35,7 +35,8 @@ class SoundManager : public platform::Component {
     void OnCreate() override;
     void Update() override;
 
-    void _Start();
+    // The game's own name for the set-up step; not the engine's Start.
+    void _Start();  // NOLINT(bugprone-reserved-identifier,bugprone-virtual-near-miss)
     void ButtonPress();
     void LevelComplete();
     void LevelFail();

@@ -25,6 +25,9 @@ struct CurlWebDownloader::Transfer {
     bool write_failed = false;
     char error_buffer[CURL_ERROR_SIZE] = {};
 
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;  // owns the easy handle
+    Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
         if (easy) curl_easy_cleanup(easy);
     }
@@ -119,7 +122,9 @@ platform::WebResult Outcome(const Transfer& t, CURLcode code,
     platform::WebResult result;
     result.http_status = HttpStatus(t.easy);
     result.bytes_received = t.received;
-    if (result.http_status >= 400) {
+    // An error status wins over what the transfer reports; below 400 the transfer's own failures
+    // come first, and a status that is not 2xx is reported only when nothing else went wrong.
+    if (result.http_status >= 400) {  // NOLINT(bugprone-branch-clone): the same text, see above
         result.error = fmt::format("HTTP {}", result.http_status);
     } else if (t.too_large || code == CURLE_FILESIZE_EXCEEDED) {
         result.error = fmt::format("the response is larger than {} bytes", t.request.max_bytes);
@@ -208,7 +213,7 @@ void CurlWebDownloader::Run() {
     std::map<Transfer*, std::unique_ptr<Transfer>> running;
     for (;;) {
         std::deque<std::unique_ptr<Transfer>> incoming;
-        bool stopping;
+        bool stopping = false;
         {
             std::lock_guard lock(mutex_);
             incoming.swap(pending_);

@@ -127,8 +127,8 @@ std::uint8_t ParseKinds(std::string_view key, std::string_view text, platform::L
         std::string_view word = Trim(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         if (word.empty()) continue;
-        auto known = std::find_if(std::begin(kKindNames), std::end(kKindNames),
-                                  [word](const KindName& k) { return k.name == word; });
+        const auto* known = std::find_if(std::begin(kKindNames), std::end(kKindNames),
+                                         [word](const KindName& k) { return k.name == word; });
         if (known == std::end(kKindNames)) {
             log.Error(fmt::format("Ads: setting {} names an unknown ad kind {}; ignored", key,
                                   Shown(word)));

@@ -78,7 +78,7 @@ class LocalAdNetwork : public platform::Ads {
     static void AddDefaultSettings(platform::Settings& settings);
     // Reads the ad settings (built-in defaults where a key is missing). A malformed value is
     // logged and its default used.
-    static Config ReadConfig(const platform::Settings& settings, platform::Log& log);
+    static Config ReadConfig(const platform::Settings& given, platform::Log& log);
 
     LocalAdNetwork(Config config, platform::MainThreadQueue& queue, platform::Log& log,
                    RealClock clock);

@@ -20,7 +20,7 @@ bool IsUnder(const fs::path& path, const fs::path& root) {
 
 }  // namespace
 
-LocalFileSystem::LocalFileSystem(fs::path root, platform::Log& log) : log_(log) {
+LocalFileSystem::LocalFileSystem(const fs::path& root, platform::Log& log) : log_(log) {
     std::error_code ec;
     fs::create_directories(root, ec);
     if (ec)

@@ -12,7 +12,7 @@ namespace stunt::backends {
 // the root that points outside is refused too.
 class LocalFileSystem : public platform::FileSystem {
   public:
-    LocalFileSystem(std::filesystem::path root, platform::Log& log);
+    LocalFileSystem(const std::filesystem::path& root, platform::Log& log);
 
     const std::filesystem::path& Root() const override { return root_; }
     std::optional<std::filesystem::path> Resolve(

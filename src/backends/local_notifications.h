@@ -25,6 +25,7 @@ class LocalNotifications : public platform::Notifications {
 
     LocalNotifications(const LocalNotifications&) = delete;
     LocalNotifications& operator=(const LocalNotifications&) = delete;
+    ~LocalNotifications() override = default;
 
     std::uint64_t Schedule(platform::LocalNotification notification) override;
     std::vector<platform::ScheduledNotification> Due(platform::WallTime now) const override;

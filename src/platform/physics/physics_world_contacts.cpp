@@ -62,7 +62,8 @@ void PhysicsWorld::Impl::BuildEvents() {
     auto add = [&](EventKind kind, const Pair& p, std::size_t touch = 0) {
         events.push_back({kind, p.a, p.b, Ref<Collider>(p.ca), Ref<Collider>(p.cb), touch});
     };
-    std::size_t i = 0, j = 0;
+    std::size_t i = 0;
+    std::size_t j = 0;
     std::vector<std::size_t> entered;
     while (i < overlaps.size() || j < current.size()) {
         if (j == current.size() || (i < overlaps.size() && overlaps[i] < current[j])) {

@@ -46,6 +46,8 @@ struct PhysicsWorld::Impl {
             },
             this, true);
     }
+    Impl(const Impl&) = delete;  // Bullet's objects point at one another
+    Impl& operator=(const Impl&) = delete;
     ~Impl() {
         vehicles.clear();
         for (auto& e : fixed) {

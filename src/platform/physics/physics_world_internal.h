@@ -454,7 +454,7 @@ struct ExactBoxRay : btBroadphaseRayCallback {
                           normal) ||
             fraction >= result.m_closestHitFraction)
             return;
-        btCollisionWorld::LocalShapeInfo info;
+        btCollisionWorld::LocalShapeInfo info{};
         info.m_shapePart = -1;
         info.m_triangleIndex = part;  // a body's part: the index of its collider
         btCollisionWorld::LocalRayResult hit(&object, part >= 0 ? &info : nullptr,

@@ -42,7 +42,7 @@ void PhysicsWorld::RemoveVehicle(std::uint32_t id) {
 }
 
 bool PhysicsWorld::HasVehicle(std::uint32_t id) const {
-    return impl_->vehicles.count(id) != 0;
+    return impl_->vehicles.contains(id);
 }
 
 void PhysicsWorld::SetWheelControls(std::uint32_t id, std::size_t wheel, float engine_force,

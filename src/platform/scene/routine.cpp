@@ -135,7 +135,7 @@ bool RoutineScheduler::IsDue(const RoutineRoot& root) const {
 
 void RoutineScheduler::ResumeDue() {
     // Index loop: routines started while resuming are appended and wait for a later frame.
-    for (std::size_t i = 0; i < roots_.size(); ++i) {
+    for (std::size_t i = 0; i < roots_.size(); ++i) {  // NOLINT(modernize-loop-convert)
         RoutineRoot& root = *roots_[i];
         if (IsDue(root)) Run(root);
     }

@@ -10,7 +10,7 @@ Device::Device() {
     long pages = sysconf(_SC_PHYS_PAGES);
     long page_size = sysconf(_SC_PAGESIZE);
     if (pages > 0 && page_size > 0) {
-        long long mb = static_cast<long long>(pages) * page_size / (1024 * 1024);
+        long long mb = static_cast<long long>(pages) * page_size / (1024LL * 1024);
         system_memory_mb_ = mb > 1'000'000'000 ? 1'000'000'000 : static_cast<int>(mb);
     }
 }

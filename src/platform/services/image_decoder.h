@@ -21,8 +21,8 @@ struct Picture {
 struct ImageLimits {
     std::uint32_t max_width = 8192;
     std::uint32_t max_height = 8192;
-    std::uint64_t max_pixels = 16u * 1024 * 1024;
-    std::uint64_t max_file_bytes = 32u * 1024 * 1024;
+    std::uint64_t max_pixels = std::uint64_t{16} * 1024 * 1024;
+    std::uint64_t max_file_bytes = std::uint64_t{32} * 1024 * 1024;
 };
 
 // Empty when a picture of that size may be decoded, else why not.

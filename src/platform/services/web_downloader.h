@@ -14,7 +14,7 @@ struct WebRequest {
     std::string url;  // http:// or https:// only
     std::filesystem::path destination;
     std::chrono::milliseconds connect_timeout{15000};
-    std::uint64_t max_bytes = 32u * 1024 * 1024;
+    std::uint64_t max_bytes = std::uint64_t{32} * 1024 * 1024;
 };
 
 struct WebResult {

@@ -10,12 +10,12 @@ namespace stunt::platform {
 // Bounds on what one archive may make us write (archives come from the network).
 struct ZipLimits {
     std::uint64_t max_entries = 512;
-    std::uint64_t max_entry_bytes = 16u * 1024 * 1024;
-    std::uint64_t max_total_bytes = 64u * 1024 * 1024;
+    std::uint64_t max_entry_bytes = std::uint64_t{16} * 1024 * 1024;
+    std::uint64_t max_total_bytes = std::uint64_t{64} * 1024 * 1024;
     // Uncompressed bytes per compressed byte, checked once an entry has produced more than
     // ratio_floor_bytes (tiny files compress well without being bombs).
     std::uint64_t max_ratio = 100;
-    std::uint64_t ratio_floor_bytes = 64u * 1024;
+    std::uint64_t ratio_floor_bytes = std::uint64_t{64} * 1024;
 };
 
 struct ExtractResult {
