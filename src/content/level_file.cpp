@@ -359,7 +359,7 @@ LevelFile LevelFileLoader::Parse(std::string_view text, std::string_view file, i
                        (base_text ? "not a level object without a base of its own" : error));
             return out;
         }
-        for (auto& [key, value] : doc.items())
+        for (const auto& [key, value] : doc.items())
             if (key != "base") base_doc[key] = value;
         doc = std::move(base_doc);
     }

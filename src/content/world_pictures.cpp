@@ -177,24 +177,27 @@ class CoarseField {
   public:
     CoarseField(int step, const std::function<float(int, int)>& value)
         : step_(step), columns_(kSkyWidth / step), rows_(kSkyHeight / step + 2) {
-        values_.resize(static_cast<std::size_t>(columns_ * rows_));
+        values_.resize(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_));
         for (int r = 0; r < rows_; ++r)
             for (int c = 0; c < columns_; ++c)
-                values_[static_cast<std::size_t>(r * columns_ + c)] = value(c * step, r * step);
+                values_[Index(c, r)] = value(c * step, r * step);
     }
     float at(int x, int y) const {
         const int c = x / step_, r = std::min(y / step_, rows_ - 2);
         const float tx = static_cast<float>(x % step_) / step_;
         const float ty = static_cast<float>(y - r * step_) / step_;
-        auto v = [&](int cc, int rr) {
-            return values_[static_cast<std::size_t>(rr * columns_ + cc % columns_)];
-        };
+        auto v = [&](int cc, int rr) { return values_[Index(cc % columns_, rr)]; };
         const float top = v(c, r) + (v(c + 1, r) - v(c, r)) * tx;
         const float bottom = v(c, r + 1) + (v(c + 1, r + 1) - v(c, r + 1)) * tx;
         return top + (bottom - top) * ty;
     }
 
   private:
+    std::size_t Index(int column, int row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+               static_cast<std::size_t>(column);
+    }
+
     int step_, columns_, rows_;
     std::vector<float> values_;
 };

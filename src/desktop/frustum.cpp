@@ -25,7 +25,7 @@ Frustum Frustum::Of(const Mat4& vp) {
                 p[c] = vp.at(3, c) + sign * vp.at(axis, c);
             const float length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
             const float scale = length > 0 ? 1.0f / length : 0.0f;
-            f.planes_[static_cast<std::size_t>(axis * 2 + side)] = {
+            f.planes_[static_cast<std::size_t>(axis) * 2 + static_cast<std::size_t>(side)] = {
                 {p[0] * scale, p[1] * scale, p[2] * scale}, p[3] * scale};
         }
     }

@@ -11,7 +11,7 @@ namespace stunt::desktop {
 // to skip drawing what lies wholly outside the picture.
 class Frustum {
   public:
-    static Frustum Of(const Mat4& viewProjection);
+    static Frustum Of(const Mat4& vp);  // the view-projection
     // False only when the whole sphere lies outside one of the planes.
     bool Sees(const platform::Vec3& centre, float radius) const;
 

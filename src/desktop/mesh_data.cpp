@@ -64,14 +64,16 @@ void Revolve(MeshData& m, const std::vector<ProfilePoint>& profile) {
     for (const ProfilePoint& p : profile) {
         for (int s = 0; s <= kSegments; ++s) {
             const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;
-            const float c = std::cos(a), sn = std::sin(a);
+            const float c = std::cos(a);
+            const float sn = std::sin(a);
             Add(m, {p.radius * c, p.y, p.radius * sn}, {p.nr * c, p.ny, p.nr * sn},
                 static_cast<float>(s) / kSegments, p.v);
         }
     }
     for (std::uint32_t r = 0; r + 1 < profile.size(); ++r) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments); ++s) {
-            const std::uint32_t a = base + r * ring + s, b = a + ring;
+            const std::uint32_t a = base + r * ring + s;
+            const std::uint32_t b = a + ring;
             Quad(m, a, b, b + 1, a + 1);
         }
     }
@@ -98,7 +100,7 @@ void Disc(MeshData& m, float y, float ny) {
 // centre at height `y`.
 void Cap(std::vector<ProfilePoint>& profile, float y, float from, float to, float v0, float v1) {
     for (int r = 0; r <= kRings / 2; ++r) {
-        const float t = static_cast<float>(r) / (kRings / 2);
+        const float t = static_cast<float>(r) / static_cast<float>(kRings / 2);
         const float lat = from + (to - from) * t;
         profile.push_back({0.5f * std::cos(lat), y + 0.5f * std::sin(lat), std::cos(lat),
                            std::sin(lat), v0 + (v1 - v0) * t});
@@ -138,7 +140,8 @@ MeshData Cylinder() {
 MeshData Cone() {
     MeshData m;
     // The side's outward normal leans up by the slope (half a unit in for one unit up).
-    const float nr = 2 / std::sqrt(5.0f), ny = 1 / std::sqrt(5.0f);
+    const float nr = 2 / std::sqrt(5.0f);
+    const float ny = 1 / std::sqrt(5.0f);
     Revolve(m, {{0.5f, -0.5f, nr, ny, 0}, {0, 0.5f, nr, ny, 1}});
     Disc(m, -0.5f, -1);
     return m;

@@ -13,8 +13,11 @@ using NormalMatrix = std::array<float, 9>;
 struct Mat4 {
     std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
-    float& at(int row, int column) { return m[static_cast<std::size_t>(column * 4 + row)]; }
-    float at(int row, int column) const { return m[static_cast<std::size_t>(column * 4 + row)]; }
+    float& at(int row, int column) { return m[Index(row, column)]; }
+    float at(int row, int column) const { return m[Index(row, column)]; }
+    static std::size_t Index(int row, int column) {
+        return static_cast<std::size_t>(column) * 4 + static_cast<std::size_t>(row);
+    }
     const float* data() const { return m.data(); }
     Mat4 operator*(const Mat4& o) const;
     platform::Vec3 TransformPoint(const platform::Vec3& p) const;

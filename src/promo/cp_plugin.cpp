@@ -24,14 +24,14 @@ bool IsPictureName(std::string_view name) {
 }
 
 // Every non-overlapping occurrence, left to right.
-std::string RemoveAll(std::string text, std::string_view what) {
+std::string RemoveAll(const std::string& text, std::string_view what) {
     std::string out;
     std::size_t from = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, from)) {
         out.append(text, from, at - from);
         from = at + what.size();
     }
-    out.append(text, from, std::string::npos);
+    out.append(std::string_view(text).substr(from));
     return out;
 }
 
