@@ -45,19 +45,19 @@ class LocalServer {
             res.set_redirect("file:///etc/hostname");
         });
         server_.Get("/big-length", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(200 * 1024, 'x'), "application/zip");
+            res.set_content(std::string(std::size_t{200} * 1024, 'x'), "application/zip");
         });
         // No Content-Length: only counting the bytes that arrive can stop it.
         server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("application/zip",
-                                             [](std::size_t offset, httplib::DataSink& sink) {
-                                                 static const std::string chunk(16 * 1024, 'x');
-                                                 if (offset >= 8u * 1024 * 1024) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 return sink.write(chunk.data(), chunk.size());
-                                             });
+            res.set_chunked_content_provider(
+                "application/zip", [](std::size_t offset, httplib::DataSink& sink) {
+                    static const std::string chunk(std::size_t{16} * 1024, 'x');
+                    if (offset >= std::size_t{8} * 1024 * 1024) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(chunk.data(), chunk.size());
+                });
         });
         // A few bytes, then nothing until the test lets go (bounded, so a failing test ends).
         server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
@@ -90,6 +90,8 @@ class LocalServer {
         thread_ = std::thread([this] { server_.listen_after_bind(); });
     }
 
+    LocalServer(const LocalServer&) = delete;  // its thread serves this object
+    LocalServer& operator=(const LocalServer&) = delete;
     ~LocalServer() {
         {
             std::lock_guard lock(mutex_);
@@ -124,11 +126,13 @@ class RefusingPort {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
         socklen_t length = sizeof address;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
     }
+    RefusingPort(const RefusingPort&) = delete;  // holds the descriptor
+    RefusingPort& operator=(const RefusingPort&) = delete;
     ~RefusingPort() { ::close(fd_); }
     int port() const { return port_; }
 
@@ -157,7 +161,7 @@ class WebDownloadTest : public ::testing::Test {
         request.url = url;
         request.destination = dir_.path() / "pack.zip";
         request.connect_timeout = 5s;
-        request.max_bytes = 64 * 1024;
+        request.max_bytes = std::uint64_t{64} * 1024;
         return request;
     }
 
@@ -297,7 +301,7 @@ TEST_F(WebDownloadTest, DestroyingTheDownloaderCancelsWhatIsRunning) {
     std::optional<WebResult> result;
     {
         CurlWebDownloader downloader(queue_, log_);
-        downloader.Get(Request(server_.Url("/stall")), [&](WebResult r) { result = r; });
+        downloader.Get(Request(server_.Url("/stall")), [&](const WebResult& r) { result = r; });
         for (int i = 0; i < 1000 && !server_.stalled(); ++i)
             std::this_thread::sleep_for(5ms);
         ASSERT_TRUE(server_.stalled());

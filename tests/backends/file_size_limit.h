@@ -1,7 +1,7 @@
 #pragma once
 
-#include <signal.h>
 #include <sys/resource.h>
+#include <csignal>
 
 namespace stunt::backends::testing {
 
@@ -18,6 +18,8 @@ class FileSizeLimit {
         none.rlim_cur = 0;
         setrlimit(RLIMIT_FSIZE, &none);
     }
+    FileSizeLimit(const FileSizeLimit&) = delete;  // lifts the limit once
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
     ~FileSizeLimit() { Lift(); }
     void Lift() {
         if (lifted_) return;

@@ -43,8 +43,8 @@ Bytes MakePng(std::uint32_t width, std::uint32_t height, int color_type, const B
 // noise: bits of each sample scrambled, so that the file has a long scan.
 Bytes MakeJpeg(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::uint8_t g,
                std::uint8_t b, std::uint8_t noise = 0) {
-    jpeg_compress_struct info;
-    jpeg_error_mgr errors;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_compress(&info);
     unsigned char* buffer = nullptr;
@@ -57,8 +57,8 @@ Bytes MakeJpeg(std::uint32_t width, std::uint32_t height, std::uint8_t r, std::u
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 95, TRUE);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(width * 3);
-    for (std::uint32_t x = 0; x < width; ++x) {
+    std::vector<unsigned char> row(std::size_t{width} * 3);
+    for (std::size_t x = 0; x < width; ++x) {
         row[x * 3] = r;
         row[x * 3 + 1] = g;
         row[x * 3 + 2] = b;
@@ -167,7 +167,7 @@ TEST_F(ImageTest, DecodesJpegFilesWhateverTheirName) {
 }
 
 TEST_F(ImageTest, BadFilesGiveNothingAndALogLine) {
-    Bytes pixels(64 * 64 * 4, 77);
+    Bytes pixels(std::size_t{64} * 64 * 4, 77);
     const Bytes png = MakePng(64, 64, PNG_COLOR_TYPE_RGBA, pixels);
     const Bytes jpeg = MakeJpeg(64, 64, 1, 2, 3, 0xff);
     ASSERT_LT(CutInScan(jpeg) + 100, jpeg.size()) << "the fixture needs a longer scan";
@@ -204,7 +204,7 @@ TEST_F(ImageTest, BadFilesGiveNothingAndALogLine) {
 }
 
 TEST_F(ImageTest, LimitsApplyToBothFormats) {
-    const Bytes png = MakePng(64, 64, PNG_COLOR_TYPE_RGBA, Bytes(64 * 64 * 4, 9));
+    const Bytes png = MakePng(64, 64, PNG_COLOR_TYPE_RGBA, Bytes(std::size_t{64} * 64 * 4, 9));
     const Bytes jpeg = MakeJpeg(64, 64, 1, 2, 3);
     platform::ImageLimits narrow;
     narrow.max_width = 32;

@@ -119,7 +119,7 @@ TEST_F(LocalAnalyticsTest, WaitingEventsAreBoundedOrDroppedWhenNotKept) {
     settings.max_waiting_events = 3;
     {
         auto analytics = Make();
-        for (auto name : {"e1", "e2", "e3", "e4", "e5"})
+        for (const auto* name : {"e1", "e2", "e3", "e4", "e5"})
             analytics.LogEvent(name);
         analytics.SetCollectionEnabled(true);
         Frame(analytics);
@@ -151,7 +151,7 @@ TEST_F(LocalAnalyticsTest, HostileNamesAreWrittenAsProperJsonStrings) {
         {"caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA8", "caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\xA8"},
         {"bad\xFF", "bad" + replacement},
         {"cut\xE2\x82", "cut" + replacement},
-        {"\"}, {\"event\": \"forged", "\"}, {\"event\": \"forged"},
+        {R"("}, {"event": "forged)", R"("}, {"event": "forged)"},
         {"", ""},
     };
     settings.collection_enabled_at_start = true;
@@ -256,6 +256,8 @@ TEST(LocalTimeIso8601, CarriesTheLocalOffset) {
         {"IST-5:30", "1970-01-02T05:30:01.500+05:30"},
         {"BRT3", "1970-01-01T21:00:01.500-03:00"},
     };
+    // The time zone is the process's: no other thread runs while this test changes it.
+    // NOLINTBEGIN(concurrency-mt-unsafe)
     const char* old = std::getenv("TZ");
     std::string saved = old ? old : "";
     const TimePoint t = TimePoint(milliseconds(86'401'500));
@@ -270,6 +272,7 @@ TEST(LocalTimeIso8601, CarriesTheLocalOffset) {
         ::unsetenv("TZ");
     }
     ::tzset();
+    // NOLINTEND(concurrency-mt-unsafe)
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ TEST_F(LocalNotificationsTest, ADamagedFileIsSetAsideAndSchedulingGoesOn) {
         R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": -62135596800001}]})",
         R"({"scheduled": [{"id": 1, )" + entry + R"(, "fire_time_ms": 1}, {"id": 1, )" + entry +
             R"(, "fire_time_ms": 2}]})",
+        // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one file, written on two lines
         R"({"scheduled": [{"id": 1, "title": "t", "text": "x", "small_icon": "s",)"
         R"( "large_icon": "l", "colour": [0, 0, 1e300, 1], "fire_time_ms": 1}]})",
     };

@@ -113,6 +113,8 @@ void ExpectStored(const SqlitePreferenceStore& store, const Stored& want) {
     if (std::isnan(want.f)) {
         EXPECT_TRUE(std::isnan(got));
     } else {
+        // Bit for bit: -0 must come back as -0.
+        // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison)
         EXPECT_EQ(std::memcmp(&got, &want.f, sizeof got), 0) << got << " != " << want.f;
     }
     EXPECT_EQ(store.GetInt(want.key, 77), 77) << "a float key reads as absent as an int";
@@ -317,7 +319,8 @@ std::vector<DamageCase> DamageCases() {
          [](const fs::path& p) {
              MakeOurs(p, 2000);
              std::string bytes = ReadBytes(p);
-             std::fill(bytes.begin() + 4096 * 3, bytes.begin() + 4096 * 3 + 200, '\x5a');
+             std::fill(bytes.begin() + std::ptrdiff_t{4096} * 3,
+                       bytes.begin() + std::ptrdiff_t{4096} * 3 + 200, '\x5a');
              WriteBytes(p, bytes);
          }},
     };

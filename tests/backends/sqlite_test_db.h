@@ -47,10 +47,10 @@ class TestDb {
             return {{"<error>", db_ ? sqlite3_errmsg(db_) : "not open"}};
         }
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            auto* key = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
+            const auto* key = static_cast<const char*>(sqlite3_column_blob(stmt, 0));
             std::string name(key ? key : "",
                              static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
-            auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
             rows[name] =
                 std::to_string(sqlite3_column_int(stmt, 1)) + ":" + (value ? value : "null");
         }
@@ -64,9 +64,9 @@ class TestDb {
         if (!db_ || sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr) != SQLITE_OK) {
             return {db_ ? sqlite3_errmsg(db_) : "not open"};
         }
-        int rc;
+        int rc = SQLITE_OK;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
             out.emplace_back(text ? text : "null");
         }
         if (rc != SQLITE_DONE) out.emplace_back(sqlite3_errmsg(db_));

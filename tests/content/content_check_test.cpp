@@ -39,6 +39,8 @@ class BrokenContent : public ::testing::Test {
         fs::create_directories(dir_);
         fs::copy(ContentDirectory(), dir_, fs::copy_options::recursive);
     }
+    BrokenContent(const BrokenContent&) = delete;  // owns its folder
+    BrokenContent& operator=(const BrokenContent&) = delete;
     ~BrokenContent() override { fs::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {

@@ -68,7 +68,7 @@ class Screenshot : public ::testing::Test {
     // told that the arguments are refused before one opens.
     ProgramRun Play(const ScratchDir& dir, std::vector<std::string> args, bool window = true) {
         std::vector<std::string> words = window ? *launcher_ : std::vector<std::string>{};
-        words.push_back(STUNT_PROGRAM);
+        words.emplace_back(STUNT_PROGRAM);
         words.insert(words.end(), {"play", "--data-dir", (dir.path() / "profile").string()});
         words.insert(words.end(), args.begin(), args.end());
         const fs::path program = words.front();

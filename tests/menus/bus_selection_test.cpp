@@ -48,7 +48,7 @@ class BusScreen : public ::testing::Test {
                 GameObject& view = f.Create("View" + std::to_string(i));
                 view.transform().SetPosition({10.0f * i, 2.0f, -5.0f});
                 view.transform().SetEulerAngles({0.0f, 20.0f * i, 0.0f});
-                b.vehicalPos.push_back(view);
+                b.vehicalPos.emplace_back(view);
                 b.Price.push_back(1000 * i);
                 b.TrainSpec.push_back({40 + i, 50 + i, 60 + i, 100 + i});
             }

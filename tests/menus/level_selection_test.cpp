@@ -41,13 +41,13 @@ class LevelScreen : public ::testing::Test {
         LevelSelection& s = f.Create("Script").AddComponent<LevelSelection>([&](LevelSelection& l) {
             for (int i = 0; i < kCells; ++i) {
                 std::string n = std::to_string(i);
-                l.levelsLock.push_back(&f.Create("Lock" + n));
-                l.SelectionGlow.push_back(&f.Create("Glow" + n));
-                l.rewardObj.push_back(&f.Create("Reward" + n));
+                l.levelsLock.emplace_back(&f.Create("Lock" + n));
+                l.SelectionGlow.emplace_back(&f.Create("Glow" + n));
+                l.rewardObj.emplace_back(&f.Create("Reward" + n));
                 GameObject& row = f.Create("Stars" + n);
                 for (int k = 0; k < 3; ++k)
                     f.Create("Star", &row).AddComponent<platform::Image>();
-                l.stars.push_back(row);
+                l.stars.emplace_back(row);
             }
             l.dialogues = {&f.Create("Locked"), &f.Create("Unlock")};
             l.stars_sprites = {"empty", "full"};
@@ -59,7 +59,7 @@ class LevelScreen : public ::testing::Test {
                 view.transform().SetPosition({kViewX, 0, 0});
                 GameObject& viewport = f.Create("Viewport", &view);
                 f.Create("Content", &viewport).transform().SetLocalPosition({kContentX, 7, 0});
-                l.LevelsView.push_back(view);
+                l.LevelsView.emplace_back(view);
             }
         });
         f.Step();  // start-up
@@ -131,7 +131,8 @@ TEST_F(LevelScreen, CompletedLevelsShowTheModesOwnStarPictures) {
     DataStorage::Stars(13, 1);  // stunt cell 3
     DataStorage::Stars(0, 3);   // second-mode cell 20
     DataStorage::Level(5);
-    const std::vector<std::string> full(3, "full"), empty(3, "empty");
+    const std::vector<std::string> full(3, "full");
+    const std::vector<std::string> empty(3, "empty");
     LevelSelection& stunt = Open();
     EXPECT_EQ(StarsOf(stunt, 2), full);
     EXPECT_EQ(StarsOf(stunt, 3), (std::vector<std::string>{"full", "empty", "empty"}));

@@ -143,11 +143,11 @@ TEST_P(HostilePack, IsRefusedAndNotTakenForAnInstalledPack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Archives, HostilePack,
-    ::testing::Values(RefusedPack{"ParentEscape",
-                                  {{"com.good.png", "x"}, {"../../escape.png", "x"}}},
-                      RefusedPack{"AbsoluteName", {{"/tmp/stunt-promo-escape.png", "x"}}},
-                      RefusedPack{"Bomb", {{"com.bomb.png", std::string(40u * 1024 * 1024, '\0')}}},
-                      RefusedPack{"NotAnArchive", {}}),
+    ::testing::Values(
+        RefusedPack{"ParentEscape", {{"com.good.png", "x"}, {"../../escape.png", "x"}}},
+        RefusedPack{"AbsoluteName", {{"/tmp/stunt-promo-escape.png", "x"}}},
+        RefusedPack{"Bomb", {{"com.bomb.png", std::string(std::size_t{40} * 1024 * 1024, '\0')}}},
+        RefusedPack{"NotAnArchive", {}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(CPPluginInitializer, ServerAddressComesFromSettingsAndWithoutAGoodOneNothingIsFetched) {

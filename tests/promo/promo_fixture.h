@@ -85,7 +85,7 @@ inline std::string MakePng(std::uint32_t width, std::uint32_t height) {
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(width * 4, 0x80);
+    std::vector<png_byte> row(std::size_t{width} * 4, 0x80);
     for (std::uint32_t y = 0; y < height; ++y)
         png_write_row(png, row.data());
     png_write_end(png, nullptr);

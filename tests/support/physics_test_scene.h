@@ -35,7 +35,7 @@ class TriggerLog : public platform::Component {
 // A flat ground and helpers to place bodies and vehicles on it.
 class PhysicsScene {
   public:
-    PhysicsScene() { world = platform::PhysicsWorld::Ensure(f.engine()); }
+    PhysicsScene() : world(platform::PhysicsWorld::Ensure(f.engine())) {}
 
     platform::GameObject& Ground(float half = 200.0f) {
         auto& g = f.Create("Ground");

@@ -11,8 +11,6 @@
 #include <iterator>
 #include <sstream>
 
-extern char** environ;
-
 namespace stunt::testing {
 
 namespace fs = std::filesystem;

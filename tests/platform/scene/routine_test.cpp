@@ -154,7 +154,7 @@ TEST(Routines, DestroyedOwnerEndsItsRoutinesAndItsLocalsAreReleased) {
     auto token = std::make_shared<int>(1);
     std::weak_ptr<int> watch = token;
     Waiter& w = AddWaiter(f, [token = std::move(token)](Waiter& self) -> Routine {
-        auto held = token;
+        auto held = token;  // NOLINT(performance-unnecessary-copy-initialization): watched
         co_await WaitForSeconds{10};
         self.Mark();
     });
@@ -205,7 +205,8 @@ TEST(Routines, WaitUntilChecksOnEachLaterFrame) {
 
 TEST(ScheduledCalls, RunAfterTheObjectWasHiddenAndAreDroppedWithIt) {
     EngineFixture f;
-    int hidden_calls = 0, destroyed_calls = 0;
+    int hidden_calls = 0;
+    int destroyed_calls = 0;
     struct Caller : Component {};
     Caller& hidden = f.Create("H").AddComponent<Caller>();
     Caller& destroyed = f.Create("D").AddComponent<Caller>();

@@ -170,10 +170,10 @@ TEST_F(VehicleOnGround, EachInputSchemeMapsItsOwnRawInput) {
     car->externalInput = false;
     settings().controllerType = platform::ControllerType::Mobile;
     struct Case {
-        MobileInputScheme scheme;
+        MobileInputScheme scheme{};
         platform::MobileControls raw;
-        float tilt;
-        float steer;
+        float tilt = 0;
+        float steer = 0;
     };
     platform::MobileControls right_button;
     right_button.right = true;
