@@ -12,8 +12,9 @@ namespace {
 
 using gameplay_build::Label;
 
-// A pale blue glass over the vehicle's own colours.
-constexpr platform::Color kGhostTint{0.7f, 0.85f, 1.0f, 0.4f};
+// Half the vehicle's own colours, half a pale blue, as glass: it reads as a ghost over a dark
+// road and a bright sky alike.
+constexpr platform::Color kGhostTint{0.6f, 0.85f, 1.0f, 0.45f};
 
 platform::MaterialPtr SeeThrough(const platform::MaterialPtr& look) {
     auto glass = std::make_shared<platform::Material>(
@@ -21,8 +22,8 @@ platform::MaterialPtr SeeThrough(const platform::MaterialPtr& look) {
         look ? look->shader() : std::string("Standard"));
     if (look) glass->CopyPropertiesFrom(*look);
     const platform::Color own = look ? look->color() : platform::Color{0.3f, 0.3f, 0.32f, 1};
-    glass->SetColor(
-        {own.r * kGhostTint.r, own.g * kGhostTint.g, own.b * kGhostTint.b, kGhostTint.a});
+    glass->SetColor({0.5f * (own.r + kGhostTint.r), 0.5f * (own.g + kGhostTint.g),
+                     0.5f * (own.b + kGhostTint.b), kGhostTint.a});
     return glass;
 }
 
@@ -47,7 +48,8 @@ void BuildGhostRace(platform::Scene& scene, const VehicleCatalog& catalog, const
     platform::GameObject* ghost = BuildGhostVehicle(scene, catalog);
     platform::Text* gap = nullptr;
     if (ui.GamePlayScreen) {
-        gap = &Label(*ui.GamePlayScreen, "GhostGap", "", {960, 215, 440, 56});
+        // Under the level number: clear of the clock, the hints in the middle and the buttons.
+        gap = &Label(*ui.GamePlayScreen, "GhostGap", "", {1590, 130, 360, 50});
         gap->fontSize = 34;
     }
     platform::Text* best = nullptr;

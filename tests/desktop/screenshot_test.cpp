@@ -219,6 +219,24 @@ TEST_F(Screenshot, AScriptTapsAndSavesTheSamePictureEveryRun) {
     EXPECT_FALSE(fs::exists(dir.path() / "never.png"));
 }
 
+TEST_F(Screenshot, AWatchedRecordPlaysOnItsProfileAndAFailingLineEndsIt) {
+    ScratchDir dir("screenshot_watch");
+    const fs::path record = dir.path() / "run.script";
+    std::ofstream(record)
+        << "# stunt bot\nfps 60\nframes 1\ntap ConsentScreen/Agree\nframes 20\nquit\n";
+    const ProgramRun watched = Play(dir, {"--watch", record.string()});
+    ASSERT_EQ(watched.status, 0) << watched.errors;
+    const ProgramRun profile =
+        RunProgram(STUNT_PROGRAM, {"automate", "--data-dir", (dir.path() / "profile").string()},
+                   "pref get UserConsent\n", dir);
+    EXPECT_NE(profile.output.find("\"int\":1"), std::string::npos) << profile.output;
+
+    std::ofstream(record) << "frames 2\ntap NoSuchButton\n";
+    const ProgramRun failed = Play(dir, {"--watch", record.string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.errors.find("line 2"), std::string::npos) << failed.errors;
+}
+
 TEST_F(Screenshot, BadTimesAndLockedChoicesFailWithoutAPicture) {
     struct Case {
         std::vector<std::string> args;
@@ -229,6 +247,7 @@ TEST_F(Screenshot, BadTimesAndLockedChoicesFailWithoutAPicture) {
     for (const Case& c :
          {Case{{"--screenshot-at", "-1", file}, 2}, Case{{"--screenshot-at", "nan", file}, 2},
           Case{{"--env", "3"}, 2}, Case{{"--fps", "2"}, 2}, Case{{"--fps", "1001"}, 2},
+          Case{{"--watch", "run.script", "--autopilot"}, 2},
           Case{{"--autopilot", "--env", "2", "--screenshot-at", "60", file}, 1}}) {
         SCOPED_TRACE(c.args.back());
         EXPECT_EQ(Play(dir, c.args, c.status == 1).status, c.status);

@@ -48,6 +48,7 @@ class LevelScreen : public ::testing::Test {
                 for (int k = 0; k < 3; ++k)
                     f.Create("Star", &row).AddComponent<platform::Image>();
                 l.stars.emplace_back(row);
+                l.bestTimes.push_back(&f.Create("Best" + n).AddComponent<platform::Text>());
             }
             l.dialogues = {&f.Create("Locked"), &f.Create("Unlock")};
             l.stars_sprites = {"empty", "full"};
@@ -143,6 +144,26 @@ TEST_F(LevelScreen, CompletedLevelsShowTheModesOwnStarPictures) {
     LevelSelection& second = Open();
     EXPECT_EQ(StarsOf(second, 20), empty) << "the second grid swaps the pictures";
     EXPECT_EQ(StarsOf(second, 21), full);
+}
+
+TEST_F(LevelScreen, TimedLevelsShowTheirBestTimeAndTheOthersNone) {
+    DataStorage::BestTime(12, 65.5f);                                     // stunt cell 2
+    DataStorage::BestTime(0, 31.2f);                                      // second-mode cell 20
+    f.engine().preferences().SetFloat(DataStorage::BestTimeKey(13), -4);  // not a time
+    DataStorage::Level(5);
+    LevelSelection& stunt = Open();
+    auto best = [&](int cell) { return stunt.bestTimes[static_cast<std::size_t>(cell)]; };
+    EXPECT_EQ(best(2)->text, "Best 01:05");
+    EXPECT_TRUE(best(2)->gameObject().activeSelf());
+    for (int cell : {0, 3, 4}) {
+        EXPECT_FALSE(best(cell)->gameObject().activeSelf()) << "cell " << cell;
+    }
+
+    f.engine().LoadSceneImmediately(kLevelSelectionIndex);
+    DataStorage::CurrentMode(1);
+    LevelSelection& second = Open();
+    EXPECT_EQ(second.bestTimes[20]->text, "Best 00:31");
+    EXPECT_TRUE(second.bestTimes[20]->gameObject().activeSelf());
 }
 
 TEST_F(LevelScreen, TappingAnOpenCellStartsItsLevel) {
