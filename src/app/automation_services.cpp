@@ -14,7 +14,6 @@
 #include "backends/local_social.h"
 #include "platform/scene/engine.h"
 #include "platform/services/daily_reward_calendar.h"
-#include "platform/services/recording_social.h"
 
 namespace stunt::app {
 namespace {
@@ -201,8 +200,6 @@ Automation::Reply Automation::Social(const CommandArgs& args) {
     const bool refuse = verb == "refuse";
     if (auto* local = dynamic_cast<backends::LocalSocial*>(engine_.social())) {
         local->SetRefuse(refuse);
-    } else if (auto* recording = dynamic_cast<platform::RecordingSocial*>(engine_.social())) {
-        recording->SetRefuse(refuse);
     } else {
         return Fail("social: the social service has no test controls");
     }

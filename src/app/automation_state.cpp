@@ -8,7 +8,6 @@
 #include "app/automation_reply.h"
 #include "app/static_values.h"
 #include "platform/scene/engine.h"
-#include "platform/services/recording_analytics.h"
 
 namespace stunt::app {
 namespace {
@@ -102,8 +101,6 @@ Automation::Reply Automation::Events(const CommandArgs& args) {
     std::vector<std::string> events;
     if (auto* tap = dynamic_cast<AnalyticsTap*>(engine_.analytics())) {
         events = tap->TakeEvents();
-    } else if (auto* recording = dynamic_cast<platform::RecordingAnalytics*>(engine_.analytics())) {
-        events = recording->TakeEvents();
     } else {
         return Fail("events: the analytics service keeps no events");
     }

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/analytics_tap.h"
 #include "app/object_path.h"
+#include "backends/local_social.h"
 #include "core/data_storage.h"
 #include "levelrun/time_system.h"
 #include "platform/media/animator.h"
@@ -20,6 +22,8 @@
 #include "platform/media/renderer.h"
 #include "platform/media/widgets.h"
 #include "support/engine_fixture.h"
+#include "support/program_run.h"
+#include "support/recording_analytics.h"
 
 namespace stunt {
 namespace {
@@ -41,6 +45,15 @@ class ShowLater : public platform::Component {
 class AutomationScene : public ::testing::Test {
   protected:
     AutomationScene() {
+        // The services the program installs for automation: the events come through its
+        // analytics tap, the social controls through the local social service.
+        platform::Engine& engine = f.engine();
+        engine.SetAnalytics(std::make_unique<app::AnalyticsTap>(
+            std::make_unique<testing::RecordingAnalytics>(engine.mainThread())));
+        backends::LocalSocial::Settings social;
+        social.data_directory = scratch.path();
+        engine.SetSocial(
+            std::make_unique<backends::LocalSocial>(social, engine.mainThread(), engine.log()));
         GameObject& canvas = f.Create("Canvas");
         GameObject& panel = canvas.CreateChild("Panel");
         panel.CreateChild("PlayButton").AddComponent<platform::Button>([&](platform::Button& b) {
@@ -89,6 +102,7 @@ class AutomationScene : public ::testing::Test {
 
     int taps = 0;
     float volume = -1;
+    testing::ScratchDir scratch{"automation"};  // outlives the engine, whose services save there
     testing::EngineFixture f;
     app::Automation automation{f.engine()};
 };

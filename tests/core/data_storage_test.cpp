@@ -14,7 +14,7 @@
 namespace stunt::game {
 namespace {
 
-using platform::SocialReport;
+using testing::SocialReport;
 using testing::EngineFixture;
 
 class DataStorageTest : public ::testing::Test {

@@ -21,7 +21,7 @@ namespace {
 
 using Op = testing::AdsDouble::Op;
 using platform::GameObject;
-using platform::SocialReport;
+using testing::SocialReport;
 
 constexpr int kVehicleSelectionIndex = 5;
 

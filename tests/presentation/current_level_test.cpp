@@ -13,7 +13,7 @@
 namespace stunt::game {
 namespace {
 
-using platform::SocialReport;
+using testing::SocialReport;
 using platform::Text;
 
 CurrentLevel& MakeLevelLabel(testing::EngineFixture& f, bool check, std::string pre = "LEVEL") {

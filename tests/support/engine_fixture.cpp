@@ -1,16 +1,14 @@
 #include "support/engine_fixture.h"
 
+#include <stdexcept>
+
 namespace stunt::testing {
 
 EngineFixture::EngineFixture() : engine_(std::make_unique<platform::Engine>()) {
     ResetStatics();
     engine_->log().SetSink({});
-    auto analytics = std::make_unique<platform::RecordingAnalytics>(engine_->mainThread());
-    analytics_ = analytics.get();
-    engine_->SetAnalytics(std::move(analytics));
-    auto social = std::make_unique<platform::RecordingSocial>(engine_->mainThread());
-    social_ = social.get();
-    engine_->SetSocial(std::move(social));
+    engine_->SetAnalytics(std::make_unique<RecordingAnalytics>(engine_->mainThread()));
+    engine_->SetSocial(std::make_unique<RecordingSocial>(engine_->mainThread()));
     platform::Engine::SetCurrent(engine_.get());
 }
 
@@ -18,6 +16,25 @@ EngineFixture::~EngineFixture() {
     engine_.reset();
     platform::Engine::SetCurrent(nullptr);
     ResetStatics();
+}
+
+namespace {
+
+template <class Double, class Service>
+Double& Installed(Service* service, const char* what) {
+    auto* installed = dynamic_cast<Double*>(service);
+    if (!installed) throw std::logic_error(std::string("the test replaced the recording ") + what);
+    return *installed;
+}
+
+}  // namespace
+
+RecordingAnalytics& EngineFixture::analytics() {
+    return Installed<RecordingAnalytics>(engine_->analytics(), "analytics");
+}
+
+RecordingSocial& EngineFixture::social() {
+    return Installed<RecordingSocial>(engine_->social(), "social service");
 }
 
 platform::RecordingUrlOpener& EngineFixture::opened() {

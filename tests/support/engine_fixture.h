@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/scene/engine.h"
-#include "platform/services/recording_analytics.h"
-#include "platform/services/recording_social.h"
+#include "support/recording_analytics.h"
+#include "support/recording_social.h"
 
 namespace stunt::testing {
 
@@ -28,9 +28,10 @@ class EngineFixture {
 
     platform::Engine& engine() { return *engine_; }
     platform::Scene& scene() { return engine_->activeScene(); }
-    // The recording services installed at construction (a test may replace them).
-    platform::RecordingAnalytics& analytics() { return *analytics_; }
-    platform::RecordingSocial& social() { return *social_; }
+    // The recording services installed at construction. A test may replace them; then asking
+    // for the replaced one throws instead of reaching a destroyed service.
+    testing::RecordingAnalytics& analytics();
+    testing::RecordingSocial& social();
     platform::RecordingUrlOpener& opened();
     platform::GameObject& Create(std::string name, platform::GameObject* parent = nullptr);
 
@@ -40,8 +41,6 @@ class EngineFixture {
 
   private:
     std::unique_ptr<platform::Engine> engine_;
-    platform::RecordingAnalytics* analytics_ = nullptr;
-    platform::RecordingSocial* social_ = nullptr;
 };
 
 // A component that writes each hook it receives, as "name:Hook", to a shared list.

@@ -1,4 +1,4 @@
-#include "platform/services/recording_analytics.h"
+#include "support/recording_analytics.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@
 
 namespace stunt::platform {
 namespace {
+
+using testing::RecordingAnalytics;
 
 TEST(RecordingAnalytics, AnswersTheChosenStatusOnALaterFrame) {
     MainThreadQueue queue;

@@ -1,4 +1,4 @@
-#include "platform/services/recording_social.h"
+#include "support/recording_social.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,9 @@
 
 namespace stunt::platform {
 namespace {
+
+using testing::RecordingSocial;
+using testing::SocialReport;
 
 struct RecordingSocialTest : ::testing::Test {
     void NextFrame() {

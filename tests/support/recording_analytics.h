@@ -7,20 +7,20 @@
 #include "platform/scene/main_thread_queue.h"
 #include "platform/services/analytics.h"
 
-namespace stunt::platform {
+namespace stunt::testing {
 
 // Analytics for tests: remembers every event name in order and answers the dependency check with
 // a status the test chose, through the queue like the real service.
-class RecordingAnalytics : public Analytics {
+class RecordingAnalytics : public platform::Analytics {
   public:
-    explicit RecordingAnalytics(MainThreadQueue& queue) : queue_(queue) {}
+    explicit RecordingAnalytics(platform::MainThreadQueue& queue) : queue_(queue) {}
 
     void CheckAndFixDependencies(CheckDone on_done) override;
     void SetCollectionEnabled(bool enabled) override;
     void LogEvent(std::string_view name) override;
 
     // The status later checks answer with (already requested checks keep theirs).
-    void SetDependencyStatus(DependencyStatus status) { status_ = status; }
+    void SetDependencyStatus(platform::DependencyStatus status) { status_ = status; }
     bool CollectionEnabled() const { return collection_enabled_; }
     int ChecksRequested() const { return checks_requested_; }
 
@@ -29,11 +29,11 @@ class RecordingAnalytics : public Analytics {
     std::vector<std::string> TakeEvents();
 
   private:
-    MainThreadQueue& queue_;
-    DependencyStatus status_ = DependencyStatus::Available;
+    platform::MainThreadQueue& queue_;
+    platform::DependencyStatus status_ = platform::DependencyStatus::Available;
     bool collection_enabled_ = false;
     int checks_requested_ = 0;
     std::vector<std::string> events_;
 };
 
-}  // namespace stunt::platform
+}  // namespace stunt::testing

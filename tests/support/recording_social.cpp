@@ -1,8 +1,8 @@
-#include "platform/services/recording_social.h"
+#include "support/recording_social.h"
 
 #include <utility>
 
-namespace stunt::platform {
+namespace stunt::testing {
 
 void RecordingSocial::ReportProgress(std::string_view achievement_id, double percent, Done done) {
     SocialReport report;
@@ -48,4 +48,4 @@ std::vector<SocialReport> RecordingSocial::TakeReports() {
     return taken;
 }
 
-}  // namespace stunt::platform
+}  // namespace stunt::testing

@@ -1,8 +1,8 @@
-#include "platform/services/recording_analytics.h"
+#include "support/recording_analytics.h"
 
 #include <utility>
 
-namespace stunt::platform {
+namespace stunt::testing {
 
 void RecordingAnalytics::CheckAndFixDependencies(CheckDone on_done) {
     ++checks_requested_;
@@ -25,4 +25,4 @@ std::vector<std::string> RecordingAnalytics::TakeEvents() {
     return taken;
 }
 
-}  // namespace stunt::platform
+}  // namespace stunt::testing

@@ -9,7 +9,7 @@
 #include "platform/scene/main_thread_queue.h"
 #include "platform/services/social.h"
 
-namespace stunt::platform {
+namespace stunt::testing {
 
 struct SocialReport {
     enum class Kind { Progress, Score };
@@ -24,9 +24,9 @@ struct SocialReport {
 // Social service for tests: records every report and answers each through the queue on a later
 // frame, accepting unless told to refuse. Answers can be held back so a test can look at the game
 // while a report is outstanding.
-class RecordingSocial : public Social {
+class RecordingSocial : public platform::Social {
   public:
-    explicit RecordingSocial(MainThreadQueue& queue) : queue_(queue) {}
+    explicit RecordingSocial(platform::MainThreadQueue& queue) : queue_(queue) {}
 
     void ReportProgress(std::string_view achievement_id, double percent, Done done) override;
     void ReportScore(std::int64_t score, std::string_view leaderboard_id, Done done) override;
@@ -55,7 +55,7 @@ class RecordingSocial : public Social {
     void Record(SocialReport report, Done done);
     void Answer(Done done, bool accepted);
 
-    MainThreadQueue& queue_;
+    platform::MainThreadQueue& queue_;
     bool refuse_ = false;
     bool hold_ = false;
     std::vector<HeldAnswer> held_;
@@ -64,4 +64,4 @@ class RecordingSocial : public Social {
     int achievements_openings_ = 0;
 };
 
-}  // namespace stunt::platform
+}  // namespace stunt::testing
