@@ -4,8 +4,8 @@
 A layer may include its own folders and the layers below it; a game folder only the game
 folders before it. Third-party headers appear only in platform, backends and desktop, and a
 header of theirs that includes one (itself or through another) is reached only from inside its
-own layer, so that the library's include directories can stay private to it. A quoted include
-never climbs out of its folder with "..".
+own layer, so that the library's include directories can stay private to it. A quoted include never climbs out
+with "..", which would get round the include roots.
 """
 
 import argparse
@@ -51,8 +51,6 @@ def check(src, game_order):
     found = []
     for path in files:
         rel = path.relative_to(src).as_posix()
-        if "/" not in rel:
-            continue  # the build's own files beside the folders
         folder = rel.split("/", 1)[0]
         if folder not in allowed:
             problems.append(f"src/{rel}: in no layer (add its folder to the layers)")
