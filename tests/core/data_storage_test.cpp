@@ -14,8 +14,8 @@
 namespace stunt::game {
 namespace {
 
-using testing::SocialReport;
 using testing::EngineFixture;
+using testing::SocialReport;
 
 class DataStorageTest : public ::testing::Test {
   protected:

@@ -13,8 +13,8 @@
 namespace stunt::game {
 namespace {
 
-using testing::SocialReport;
 using platform::Text;
+using testing::SocialReport;
 
 CurrentLevel& MakeLevelLabel(testing::EngineFixture& f, bool check, std::string pre = "LEVEL") {
     platform::GameObject& hud = f.Create("LevelNumber");
