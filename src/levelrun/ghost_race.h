@@ -69,7 +69,6 @@ class GhostRace : public platform::Component {
     bool finished_ = false;
     bool new_best_ = false;
     std::uint32_t step_ = 0;
-    std::uint32_t checkpoints_ = 0;
     std::optional<float> gap_;
 };
 
