@@ -4,8 +4,10 @@
 A layer may include its own folders and the layers below it; a game folder only the game
 folders before it. Third-party headers appear only in platform, backends and desktop, and a
 header of theirs that includes one (itself or through another) is reached only from inside its
-own layer, so that the library's include directories can stay private to it. A quoted include never climbs out
-with "..", which would get round the include roots.
+own layer, so that the library's include directories can stay private to it. In platform, the
+engine surface, a header includes none at all, unless it is a folder's private "*_internal.h",
+which only that folder's files reach. A quoted include never climbs out with "..", which would
+get round the include roots.
 """
 
 import argparse
@@ -21,6 +23,8 @@ THIRD_PARTY = re.compile(
 THIRD_PARTY_LAYERS = {"platform", "backends", "desktop"}
 # The window programs are the only app files that may include the desktop front end.
 WINDOW_PROGRAMS = {"app/play_main.cpp", "app/play_script.cpp", "app/icon_main.cpp"}
+# A platform header that shares a library's types between the .cpp files of its folder.
+PRIVATE_HEADER = "_internal.h"
 
 
 def allowed_folders(game_order):
@@ -35,6 +39,13 @@ def allowed_folders(game_order):
     return allowed
 
 
+def scope(rel):
+    """Where a header with a third-party include may be reached from: its layer, or in
+    platform its concept folder."""
+    parts = rel.split("/")
+    return "/".join(parts[:2]) if parts[0] == "platform" and len(parts) > 2 else parts[0]
+
+
 def includes(path):
     with open(path, encoding="utf-8") as lines:
         for number, line in enumerate(lines, 1):
@@ -47,7 +58,7 @@ def check(src, game_order):
     allowed = allowed_folders(game_order)
     files = sorted(p for p in src.rglob("*") if p.suffix in (".h", ".cpp") and p.is_file())
     problems = []
-    internal = {}  # header with a third-party include -> its folder
+    internal = {}  # header with a third-party include -> where it may be reached from
     found = []
     for path in files:
         rel = path.relative_to(src).as_posix()
@@ -58,32 +69,40 @@ def check(src, game_order):
         for number, quoted, name in includes(path):
             found.append((rel, folder, number, quoted, name))
             if THIRD_PARTY.match(name) and path.suffix == ".h":
-                internal[rel] = folder
-    # A header that includes an internal header of its own layer is internal too.
+                internal[rel] = scope(rel)
+    # A header that includes an internal header from where it may be reached is internal too.
     grew = True
     while grew:
         grew = False
-        for rel, folder, _, quoted, name in found:
-            if quoted and rel.endswith(".h") and rel not in internal and internal.get(name) == folder:
-                internal[rel] = folder
+        for rel, _, _, quoted, name in found:
+            if (quoted and rel.endswith(".h") and rel not in internal
+                    and internal.get(name) == scope(rel)):
+                internal[rel] = scope(rel)
                 grew = True
     for rel, folder, number, quoted, name in found:
-        where = f"src/{rel}:{number}"
-        target = name.split("/", 1)[0]
-        if quoted and ".." in name.split("/"):
-            problems.append(f'{where}: "{name}" climbs out of its folder; include it by layer path')
-        elif THIRD_PARTY.match(name):
-            if folder not in THIRD_PARTY_LAYERS:
-                problems.append(f"{where}: {folder} may not include the third-party header <{name}>")
-        elif quoted and "/" in name and target in allowed:
-            ok = target in allowed[folder] or (target == "desktop" and rel in WINDOW_PROGRAMS)
-            if not ok:
-                problems.append(f'{where}: {folder} may not include "{name}" '
-                                f"({target} is not below {folder})")
-            elif name in internal and internal[name] != folder:
-                problems.append(f'{where}: "{name}" includes a third-party header and is '
-                                f"internal to {internal[name]}")
+        problem = wrong_include(rel, folder, quoted, name, allowed, internal)
+        if problem:
+            problems.append(f"src/{rel}:{number}: {problem}")
     return problems
+
+
+def wrong_include(rel, folder, quoted, name, allowed, internal):
+    """What is wrong with one include line of src/{rel}, or None."""
+    target = name.split("/", 1)[0]
+    if quoted and ".." in name.split("/"):
+        return f'"{name}" climbs out of its folder; include it by layer path'
+    if THIRD_PARTY.match(name):
+        if folder not in THIRD_PARTY_LAYERS:
+            return f"{folder} may not include the third-party header <{name}>"
+        if folder == "platform" and rel.endswith(".h") and not rel.endswith(PRIVATE_HEADER):
+            return (f"a platform header may not include the third-party header <{name}>; "
+                    f"keep it in the .cpp files (or a folder's private *{PRIVATE_HEADER})")
+    elif quoted and "/" in name and target in allowed:
+        if not (target in allowed[folder] or (target == "desktop" and rel in WINDOW_PROGRAMS)):
+            return f'{folder} may not include "{name}" ({target} is not below {folder})'
+        if name in internal and internal[name] != scope(rel):
+            return f'"{name}" includes a third-party header and is internal to {internal[name]}'
+    return None
 
 
 def main():

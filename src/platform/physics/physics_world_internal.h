@@ -321,7 +321,7 @@ class SolidRaycaster : public btVehicleRaycaster {
 struct VehicleRecord {
     Entry* chassis = nullptr;
     std::unique_ptr<SolidRaycaster> raycaster;
-    std::unique_ptr<MovingGroundVehicle> vehicle;
+    std::unique_ptr<btRaycastVehicle> vehicle;  // a moving-ground vehicle
 };
 
 // A pair of colliders, lower id first.

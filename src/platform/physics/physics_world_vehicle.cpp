@@ -14,10 +14,10 @@ std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<Whe
     e->object->forceActivationState(DISABLE_DEACTIVATION);
     record->raycaster = std::make_unique<SolidRaycaster>(
         m.world, *e->object, m.layer_matrix[static_cast<std::size_t>(e->layer)]);
-    btRaycastVehicle::btVehicleTuning tuning;
-    record->vehicle = std::make_unique<MovingGroundVehicle>(
-        tuning, e->object.get(), record->raycaster.get(), record->raycaster->grounds);
+    record->vehicle = MakeMovingGroundVehicle(e->object.get(), record->raycaster.get(),
+                                              record->raycaster->grounds);
     record->vehicle->setCoordinateSystem(0, 1, 2);
+    btRaycastVehicle::btVehicleTuning tuning;
     for (const WheelSetup& w : wheels) {
         tuning.m_suspensionStiffness = w.suspensionStiffness;
         tuning.m_suspensionCompression = w.dampingCompression;

@@ -1,8 +1,29 @@
 #include "platform/vehicle/moving_ground_vehicle.h"
 
+#include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
 
 namespace stunt::platform {
+
+namespace {
+
+class MovingGroundVehicle : public btRaycastVehicle {
+  public:
+    MovingGroundVehicle(const btVehicleTuning& tuning, btRigidBody* chassis,
+                        btVehicleRaycaster* raycaster, std::vector<btRigidBody*>& grounds)
+        : btRaycastVehicle(tuning, chassis, raycaster), grounds_(grounds) {}
+
+    void updateVehicle(btScalar step) override;
+    void updateFriction(btScalar step) override;
+
+  private:
+    btRigidBody* MovingGround(int wheel) const;
+    void DampRelativeToGround(int wheel, btScalar step);
+
+    std::vector<btRigidBody*>& grounds_;
+};
 
 void MovingGroundVehicle::updateVehicle(btScalar step) {
     grounds_.clear();
@@ -51,6 +72,16 @@ void MovingGroundVehicle::DampRelativeToGround(int wheel, btScalar step) {
     extra = std::max(extra, -info.m_wheelsSuspensionForce);
     getRigidBody()->applyImpulse(normal * extra * step,
                                  at - getRigidBody()->getCenterOfMassPosition());
+}
+
+}  // namespace
+
+std::unique_ptr<btRaycastVehicle> MakeMovingGroundVehicle(btRigidBody* chassis,
+                                                          btVehicleRaycaster* raycaster,
+                                                          std::vector<btRigidBody*>& grounds) {
+    // The vehicle keeps Bullet's default tuning; each wheel gets its own when it is added.
+    const btRaycastVehicle::btVehicleTuning tuning;
+    return std::make_unique<MovingGroundVehicle>(tuning, chassis, raycaster, grounds);
 }
 
 }  // namespace stunt::platform
