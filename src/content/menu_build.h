@@ -67,6 +67,22 @@ inline platform::Text& Caption(GameObject& parent, std::string name, std::string
     });
 }
 
+// What a slider row is for: a control the player drags, or a readout (a vehicle's stat bar)
+// that takes no touch.
+enum class SliderRole { Control, Readout };
+
+// A slider row: its caption, the child "NAMELabel" at `label_rect`, then the slider, the child
+// "NAME" at `slider_rect`.
+inline platform::Slider& LabelledSlider(GameObject& parent, const std::string& name,
+                                        std::string label, Rect label_rect, Rect slider_rect,
+                                        SliderRole role = SliderRole::Control) {
+    Caption(parent, name + "Label", std::move(label), label_rect);
+    return parent.CreateChild(name).AddComponent<platform::Slider>([&](platform::Slider& s) {
+        s.rect = slider_rect;
+        s.interactable = role == SliderRole::Control;
+    });
+}
+
 // A panel: a picture that reports its opening and closing.
 inline GameObject& Panel(GameObject& parent, std::string name, const char* sprite, Rect rect,
                          bool shown = true) {

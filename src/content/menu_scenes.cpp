@@ -72,12 +72,10 @@ SettingsPanel AddSettingsPanel(GameObject& canvas) {
     for (const auto& entry : sliders) {
         const char* name = entry.first;  // clang 14 captures no structured binding
         const game::soundEnum type = entry.second;
-        Caption(settings, std::string(name) + "Label",
-                type == game::soundEnum::Music ? "Music" : "Sound", {620, y, 240, 60});
-        GameObject& slider = settings.CreateChild(name);
-        slider.AddComponent<platform::Slider>([&](platform::Slider& s) {
-            s.rect = {1040, y, 600, 40};
-        });
+        GameObject& slider =
+            LabelledSlider(settings, name, type == game::soundEnum::Music ? "Music" : "Sound",
+                           {620, y, 240, 60}, {1040, y, 600, 40})
+                .gameObject();
         slider.AddComponent<game::SoundSlider>([&](game::SoundSlider& s) { s.Slidertype = type; });
         y += 110;
     }

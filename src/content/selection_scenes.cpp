@@ -61,13 +61,8 @@ std::array<Ref<platform::Slider>, 3> AddStatBars(GameObject& panel) {
         {"speed", "Speed"}, {"Power", "Power"}, {"chargeCap", "Charge"}};
     for (std::size_t i = 0; i < 3; ++i) {
         const float y = 160.0f + 100.0f * static_cast<float>(i);
-        Caption(stats, std::string(bar_names[i].first) + "Label", bar_names[i].second,
-                {160, y, 180, 60});
-        bars[i] = stats.CreateChild(bar_names[i].first)
-                      .AddComponent<platform::Slider>([&](platform::Slider& s) {
-                          s.rect = {380, y, 300, 36};
-                          s.interactable = false;  // a stat bar, not a control
-                      });
+        bars[i] = LabelledSlider(stats, bar_names[i].first, bar_names[i].second, {160, y, 180, 60},
+                                 {380, y, 300, 36}, SliderRole::Readout);
     }
     return bars;
 }

@@ -156,6 +156,8 @@ std::vector<Field> VehicleSelectionFields(Game& g) {
     EXPECT_NE(b.BuyB->GetComponent<Button>(), nullptr);
     EXPECT_NE(b.BuyB->GetComponent<platform::Animator>(), nullptr);
     EXPECT_NE(b.TrainPrice->transform().parent(), nullptr);
+    for (const auto& bar : {b.speed, b.Power, b.chargeCap})
+        EXPECT_FALSE(bar->interactable);  // a stat shown, not a control to drag
     return out;
 }
 
@@ -320,6 +322,7 @@ TEST(MainMenuScene, SettingsPanelReportsOpensAndItsSlidersSaveTheVolumes) {
     EXPECT_TRUE(g.Sent("MainMenu_MainMenuPanal_cls"));
     EXPECT_TRUE(g.Sent("MainMenu_SettingsPanal_Opn"));
 
+    EXPECT_TRUE(g.Object("MusicVolume")->GetComponent<platform::Slider>()->interactable);
     g.Object("MusicVolume")->GetComponent<platform::Slider>()->SetValue(0.25f);
     g.Object("SoundVolume")->GetComponent<platform::Slider>()->SetValue(0.5f);
     EXPECT_FLOAT_EQ(game::DataStorage::MusicVolume(), 0.25f);
