@@ -4,8 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <system_error>
 
 namespace stunt::app {
@@ -35,6 +37,18 @@ int ParseCommandLine(CLI::App& cli, int argc, const char* const* argv) {
         return 2;
     }
     return kCommandLineParsed;
+}
+
+int RunCatchingErrors(std::string_view command, const std::function<int()>& body,
+                      std::ostream& errors) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        errors << command << ": stopped by an unexpected error: " << e.what() << std::endl;
+    } catch (...) {
+        errors << command << ": stopped by an unexpected error of an unknown kind" << std::endl;
+    }
+    return 1;
 }
 
 void AddVerboseFlag(CLI::App& cli, bool& verbose) {

@@ -3,21 +3,27 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "app/app_services.h"
 #include "app/bot_command.h"
 #include "app/command_line.h"
 #include "app/log_file.h"
 #include "app/play_script.h"
+#include "content/content_paths.h"
 #include "content/game_identity.h"
 #include "desktop/play_command.h"
 #include "platform/scene/engine.h"
 
-int main(int argc, char** argv) {
-    using namespace stunt::app;
+namespace {
+
+using namespace stunt::app;
+
+int PlayMain(int argc, char** argv) {
     CLI::App cli{std::string(stunt::content::GameName()) + " in a window", "stunt play"};
     stunt::desktop::PlayOptions play;
     bool verbose = false;
@@ -25,6 +31,14 @@ int main(int argc, char** argv) {
     stunt::desktop::AddPlayOptions(cli, play);
     AddVerboseFlag(cli, verbose);
     if (int status = ParseCommandLine(cli, argc, argv); status != kCommandLineParsed) return status;
+    // Without its content the game would open an empty window and call that a success.
+    if (std::error_code error;
+        !std::filesystem::is_directory(stunt::content::ContentDirectory(), error)) {
+        std::cerr << "stunt play: no content folder at "
+                  << stunt::content::ContentDirectory().string()
+                  << " (reinstall the game, or set STUNT_CONTENT_DIR to its content folder)\n";
+        return 1;
+    }
     // A recorded run starts from the profile and the draws its recording started from: the
     // bot's are a fresh profile and seed 1, unless asked otherwise.
     std::optional<TemporaryProfile> fresh;
@@ -54,4 +68,11 @@ int main(int argc, char** argv) {
         [](stunt::desktop::PlaySession& session, const std::string& script) {
             return RunPlayScriptFile(session, script, std::cerr);
         });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunCatchingErrors(
+        "stunt play", [&] { return PlayMain(argc, argv); }, std::cerr);
 }

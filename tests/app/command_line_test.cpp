@@ -6,9 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
 #include "content/game_identity.h"
 #include "support/program_run.h"
 
@@ -58,6 +63,7 @@ TEST(CommandLine, BadArgumentsAreOneLineOnStandardErrorWithStatusTwo) {
         {{"play", "--data-dir", file}, "stunt play: --data-dir"},
         {{"play", "--size", "100x3"}, "stunt play: --size"},
         {{"play", "--size", "1280x"}, "stunt play: --size"},
+        {{"play", "--frobnicate"}, "stunt play: "},
         {{"bot", "--frobnicate"}, "stunt bot: "},
         {{"--frobnicate"}, "stunt: "},
     };
@@ -78,6 +84,39 @@ TEST(CommandLine, PlayWithoutADisplaySaysSoAndLoadsNothing) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "stunt play: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
     EXPECT_FALSE(fs::exists(data / "preferences.db"));
+}
+
+// A window program without its content says where it looked, before any window or profile.
+TEST(CommandLine, PlayWithoutItsContentFolderSaysSoAndStops) {
+    ScratchDir dir("cli-no-content");
+    const fs::path data = dir.path() / "data";
+    const fs::path content = dir.path() / "no-content";
+    const ProgramRun run =
+        RunProgram(STUNT_PROGRAM, {"play", "--data-dir", data.string()}, "", dir,
+                   {"STUNT_CONTENT_DIR=" + content.string(), "DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors, "stunt play: no content folder at " + content.string() +
+                              " (reinstall the game, or set STUNT_CONTENT_DIR to its content "
+                              "folder)\n");
+    EXPECT_FALSE(fs::exists(data / "preferences.db"));
+}
+
+// Whatever a program's body throws ends it with one line naming the command and status 1.
+TEST(CommandLine, AnExceptionAtTheTopIsOneLineAndStatusOne) {
+    const std::string stopped = "stunt play: stopped by an unexpected error";
+    const std::vector<std::pair<std::function<int()>, std::string>> cases = {
+        {[] { return 3; }, ""},
+        {[]() -> int { throw std::runtime_error("the disk is full"); },
+         stopped + ": the disk is full\n"},
+        {[]() -> int { throw std::bad_alloc(); }, stopped + ": std::bad_alloc\n"},
+        {[]() -> int { throw 42; }, stopped + " of an unknown kind\n"},
+    };
+    for (const auto& [body, expected] : cases) {
+        std::ostringstream errors;
+        const int status = app::RunCatchingErrors("stunt play", body, errors);
+        EXPECT_EQ(status, expected.empty() ? 3 : 1) << expected;
+        EXPECT_EQ(errors.str(), expected);
+    }
 }
 
 // The profile and the log under $XDG_DATA_HOME, settings from $XDG_CONFIG_HOME, --data-dir
