@@ -35,12 +35,17 @@ TiltLayer::~TiltLayer() {
 }
 
 float TiltLayer::SidewaysTilt(double beta, double gamma, int screen_angle) {
-    // Held upright the screen tilts sideways by gamma; turned a quarter, by beta.
-    double degrees = gamma;
-    if (screen_angle == 90) degrees = -beta;
-    if (screen_angle == 180) degrees = -gamma;
-    if (screen_angle == 270) degrees = beta;
-    const double share = std::sin(degrees * std::numbers::pi / 180.0);
+    // The share of gravity along the screen's width as the player sees it, as the desktop reads
+    // a pad's accelerometer: positive with the right side lower. In the device's own axes
+    // gravity points along x by sin(gamma) cos(beta) and along y (its top) by -sin(beta); a
+    // screen turned by 90 degrees (the top to the left) has its right along the device's -y.
+    const double to_radians = std::numbers::pi / 180.0;
+    const double along_x = std::sin(gamma * to_radians) * std::cos(beta * to_radians);
+    const double along_y = -std::sin(beta * to_radians);
+    double share = along_x;
+    if (screen_angle == 90) share = -along_y;
+    if (screen_angle == 180) share = -along_x;
+    if (screen_angle == 270) share = along_y;
     return static_cast<float>(std::clamp(share, -1.0, 1.0));
 }
 

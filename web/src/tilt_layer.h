@@ -19,7 +19,7 @@ class TiltLayer : public desktop::FrontEndLayer {
     void BeforeFrame(platform::Engine& engine, const desktop::Viewport& viewport) override;
 
     // Degrees from the orientation event (front-back beta, left-right gamma) and the screen's
-    // turn (0, 90, 180 or 270): the sideways tilt, -1 (left) to 1 (right).
+    // turn (0, 90, 180 or 270, counterclockwise): the sideways tilt, -1 (left) to 1 (right).
     static float SidewaysTilt(double beta, double gamma, int screen_angle);
     void SetReading(float tilt) { tilt_ = tilt; }
 

@@ -11,6 +11,7 @@ const { chromium } = require('playwright-core');
 const { serve } = require('./serve.cjs');
 const { documentedExample } = require('./documented_example.cjs');
 const { png, zip } = require('./promotion_pack.cjs');
+const { fakeGamepad, fingers, tilt, steering } = require('./input_devices.cjs');
 
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const ARGS = ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
@@ -39,6 +40,14 @@ const frames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
   const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
   requestAnimationFrame(step);
 }), n);
+
+// From the consent screen of a fresh profile to level 1 being played.
+const LEVEL_ONE = ['tap ConsentScreen/Agree', 'until Canvas/MainMenuPanal active 20', 'frames 1',
+                   'daily close', 'tap Canvas/MainMenuPanal/PlayButton', 'until Canvas/ModePanel active 5',
+                   'frames 1', 'tap Canvas/ModePanel/NextButton', 'until Canvas/EnvPanel active 5',
+                   'frames 1', 'tap Canvas/EnvPanel/NextBtn', 'until Canvas/VehiclePanel active 5',
+                   'frames 1', 'tap Canvas/VehiclePanel/next_btn', 'until Canvas/levels active 5',
+                   'frames 1', 'tap LevelSelect 0', 'until Canvas/GamePlayScreen active 20'];
 
 // Waits, in the page's own real-time frames, until the object is active.
 async function waitActive(page, objectPath, seconds) {
@@ -146,6 +155,86 @@ const tests = {
       delete routes['/settings.json'];
       delete routes[pack];
     }
+  },
+
+  // In a page that runs in real time, as a player's does: every device of every scheme turns
+  // the front wheels as far as the keyboard's arrows do for the same share of full steering,
+  // lets them back straight when let go, and the pedals drive.
+  async 'the keyboard, a gamepad, tilt and fingers steer and drive as the desktop does'(browser, base) {
+    const { page } = await openGame(browser, base, '?seed=1', { hasTouch: true, init: fakeGamepad });
+    for (const line of ['until ConsentScreen/Agree active 30', ...LEVEL_ONE])
+      assert((await command(page, line)).ok || line === 'daily close', line);
+    // Full steering of the first vehicle at a standstill, as its tuning gives it.
+    const catalog = JSON.parse(fs.readFileSync(path.join(REPO, 'content', 'vehicles.json'), 'utf8'));
+    const full = catalog.vehicles.find((v) => v.number === 0).tuning.maxSteerAngle;
+    const finger = await fingers(page);
+    const pad = (change) => page.evaluate(change);
+    const key = (name, down) => (down ? page.keyboard.down(name) : page.keyboard.up(name));
+    await pad(() => window.testPad.plug());
+    const steer = () => steering((line) => command(page, line), 'Vehicle 0');
+    // Polls until the steering is within a degree and a half of `degrees`.
+    const settle = async (degrees) => {
+      let now = await steer();
+      for (const end = Date.now() + 5000; Math.abs(now - degrees) > 1.5 && Date.now() < end;) {
+        await frames(page, 2);
+        now = await steer();
+      }
+      return now;
+    };
+    const sin = (degrees) => Math.sin((degrees * Math.PI) / 180);
+    const cases = [
+      { scheme: 0, by: 'the right arrow key', share: 1, on: () => key('ArrowRight', true), off: () => key('ArrowRight', false) },
+      { scheme: 0, by: "the gamepad stick's first push", share: 1,
+        on: () => pad(() => { testPad.axes[0] = 1; testPad.moved(); }),
+        off: () => pad(() => { testPad.axes[0] = 0; testPad.moved(); }) },
+      { scheme: 0, by: 'a finger on the right arrow', share: 1, on: () => finger.down(390, 850), off: finger.up },
+      { scheme: 0, by: 'a finger on the left arrow', share: -1, on: () => finger.down(150, 850), off: finger.up },
+      { scheme: 1, by: 'a finger turning the wheel a quarter round', share: 90 / 270,
+        on: async () => {
+          await finger.down(300, 640);
+          for (const [x, y] of [[390, 665], [455, 730], [480, 820]]) await finger.move(x, y);
+        }, off: finger.up },
+      { scheme: 1, by: 'the gamepad stick left', share: -1,
+        on: () => pad(() => { testPad.axes[0] = -1; testPad.moved(); }),
+        off: () => pad(() => { testPad.axes[0] = 0; testPad.moved(); }) },
+      // The phone upright, lying back, and turned either way or upside down.
+      ...[{ angle: 0, gamma: -10, share: 2 * sin(-10) }, { angle: 0, beta: 60, gamma: 30, share: 0.5 },
+          { angle: 90, beta: 30, share: 1 }, { angle: 270, beta: 30, share: -1 },
+          { angle: 180, gamma: 30, share: -1 }].map((t) => ({
+        scheme: 2, by: `tilt ${JSON.stringify(t)}`, share: t.share,
+        on: () => tilt(page, t), off: () => tilt(page, { angle: t.angle }) })),
+    ];
+    const failures = [];
+    let scheme = 0;  // a fresh profile's: the touch buttons
+    for (const c of cases) {
+      if (c.scheme !== scheme) {
+        assert((await command(page, `tap VehicleInput ${c.scheme}`)).ok, `scheme ${c.scheme}`);
+        scheme = c.scheme;
+      }
+      await c.on();
+      const held = await settle(c.share * full);
+      await c.off();
+      const after = await settle(0);
+      if (Math.abs(held - c.share * full) > 1.5 || Math.abs(after) > 1.5)
+        failures.push(`${c.by}: ${held.toFixed(1)} degrees held (not ${(c.share * full).toFixed(1)}), ` +
+                      `${after.toFixed(1)} let go`);
+    }
+    // The pedals, from a standstill at the start: forward.
+    const pedals = [
+      { by: 'the up arrow key', on: () => key('ArrowUp', true), off: () => key('ArrowUp', false) },
+      { by: 'a finger on the gas pedal', on: () => finger.down(1760, 640), off: finger.up },
+      { by: "the gamepad's right trigger", on: () => pad(() => testPad.press(7, true)),
+        off: () => pad(() => testPad.press(7, false)) },
+    ];
+    for (const p of pedals) {
+      await command(page, 'teleport 0 0.2 5 0');
+      await p.on();
+      await page.waitForTimeout(1500);
+      const z = (await command(page, 'get Vehicle 0')).position[2];
+      await p.off();
+      if (!(z > 6)) failures.push(`${p.by}: the vehicle is at z ${z.toFixed(2)}, not driven forward`);
+    }
+    assert(failures.length === 0, failures.join('; '));
   },
 
   // Without storage the game still starts, and says once that it will not save.
