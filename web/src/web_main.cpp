@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -27,6 +28,7 @@ namespace {
 
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kSettingsFile = "/settings.json";  // the page puts its server's there
+constexpr double kNeverDraw = std::numeric_limits<double>::infinity();
 
 struct PageOptions {
     bool automation = false;
@@ -99,6 +101,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void stunt_web_start(int persistent) {
     desktop::PlaySessionOptions session_options;
     session_options.window.width = options.width;
     session_options.window.height = options.height;
+    // A script's frames run the front end's layers as a window's script does (the text face,
+    // the on-screen controls), but draw nothing: the page draws between the commands.
+    if (options.automation) session_options.drawFromSeconds = web::kNeverDraw;
     std::string error;
     game->session = desktop::PlaySession::Open(engine, session_options, error);
     if (!game->session) {
@@ -109,6 +114,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void stunt_web_start(int persistent) {
     game->session->AddStandardLayers();
     game->session->AddLayer(std::make_unique<web::TiltLayer>());
     game->automation = std::make_unique<app::Automation>(engine);
+    if (options.automation) {
+        game->automation->SetFrameRunner([](float seconds) {
+            game->session->SetFixedFrameSeconds(seconds);
+            game->session->Frame();
+        });
+    }
     game->automated = options.automation;
     engine.LoadSceneImmediately(0);
     game->saved = std::make_unique<web::SavedFiles>(web::kDataFolder);

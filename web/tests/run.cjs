@@ -76,13 +76,19 @@ function assert(condition, message) {
 
 const tests = {
   // A fresh page shows the consent screen; a finger on its Agree button leads to the main menu.
-  async 'a tap by touch agrees to the consent and reaches the main menu'(browser, base) {
+  async 'a tap by touch agrees to the consent and reaches the main menu'(browser, base, out) {
     const { page } = await openGame(browser, base, '?seed=1', { hasTouch: true });
     await waitActive(page, 'ConsentScreen/Agree', 30);
     const agree = await page.evaluate(() => window.stunt.command('get ConsentScreen/Agree'));
     const where = await page.evaluate((r) => window.stunt.screenPoint(r), agree.rect);
     await page.touchscreen.tap(where.x, where.y);
     await waitScene(page, 'MainMenu', 60);
+    // The day's reward window opens over a fresh profile's menu: closed, the menu shows.
+    await frames(page, 10);
+    await command(page, 'daily close');
+    await waitActive(page, 'Canvas/MainMenuPanal', 10);
+    await frames(page, 10);
+    await page.screenshot({ path: path.join(out, 'main-menu.png') });
   },
 
   // The documented first level, line for line: the page answers as `stunt automate` does. A
@@ -160,7 +166,7 @@ const tests = {
   // In a page that runs in real time, as a player's does: every device of every scheme turns
   // the front wheels as far as the keyboard's arrows do for the same share of full steering,
   // lets them back straight when let go, and the pedals drive.
-  async 'the keyboard, a gamepad, tilt and fingers steer and drive as the desktop does'(browser, base) {
+  async 'the keyboard, a gamepad, tilt and fingers steer and drive as the desktop does'(browser, base, out) {
     const { page } = await openGame(browser, base, '?seed=1', { hasTouch: true, init: fakeGamepad });
     for (const line of ['until ConsentScreen/Agree active 30', ...LEVEL_ONE])
       assert((await command(page, line)).ok || line === 'daily close', line);
@@ -204,6 +210,8 @@ const tests = {
         scheme: 2, by: `tilt ${JSON.stringify(t)}`, share: t.share,
         on: () => tilt(page, t), off: () => tilt(page, { angle: t.angle }) })),
     ];
+    await frames(page, 10);  // the engine starts after the countdown: the controls show
+    await page.screenshot({ path: path.join(out, 'level-1-touch-buttons.png') });
     const failures = [];
     let scheme = 0;  // a fresh profile's: the touch buttons
     for (const c of cases) {
