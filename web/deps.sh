@@ -9,8 +9,16 @@ web_cache="${HOPSCOTCH_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/hopscotch-high
 WEB_DEPS="$web_cache/web-deps"
 web_jobs="${WEB_JOBS:-$(nproc)}"
 
+# The newest version of the source package among the suites.
 web_source_version() {
-    apt-cache showsrc "$1" | awk '/^Version:/ { print $2; exit }'
+    local newest='' version
+    for version in $(apt-cache showsrc "$1" 2>/dev/null |
+        awk -v name="$1" '/^Package:/ { ours = $2 == name } ours && /^Version:/ { print $2 }'); do
+        if [ -z "$newest" ] || dpkg --compare-versions "$version" gt "$newest"; then
+            newest="$version"
+        fi
+    done
+    echo "$newest"
 }
 
 # The folder of one package's build: its version, the compiler's and a digest of its recipe
