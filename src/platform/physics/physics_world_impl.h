@@ -8,7 +8,7 @@ namespace stunt::platform {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    SolidRayBroadphase broadphase{kGroupTrigger};
     btSequentialImpulseConstraintSolver solver;
     MovingObjectsWorld world{&dispatcher, &broadphase, &solver, &config};
     LayerFilter filter;

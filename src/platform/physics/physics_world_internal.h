@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/solid_ray_broadphase_internal.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/transform.h"
 #include "platform/vehicle/moving_ground_vehicle.h"
@@ -286,34 +287,20 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
 };
 
+class MovingObjectsWorld;
+
 // Wheel rays: they see solid bodies only, never trigger volumes nor the chassis itself.
 class SolidRaycaster : public btVehicleRaycaster {
   public:
-    SolidRaycaster(btDynamicsWorld& world, const btCollisionObject& chassis, std::uint32_t mask)
+    SolidRaycaster(MovingObjectsWorld& world, const btCollisionObject& chassis, std::uint32_t mask)
         : world_(world), chassis_(chassis), mask_(mask) {}
     void* castRay(const btVector3& from, const btVector3& to,
-                  btVehicleRaycasterResult& result) override {
-        RayCallback ray(from, to);
-        ray.filter.layer_mask = mask_;
-        ray.filter.exclude = &chassis_;
-        world_.rayTest(from, to, ray);
-        btRigidBody* body =
-            ray.hasHit() ? const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject))
-                         : nullptr;
-        if (body && !body->hasContactResponse()) body = nullptr;
-        grounds.push_back(body);
-        if (!body) return nullptr;
-        body->activate();  // a wheel's push is no contact Bullet would wake it for
-        result.m_hitPointInWorld = ray.m_hitPointWorld;
-        result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
-        result.m_distFraction = ray.m_closestHitFraction;
-        return body;
-    }
+                  btVehicleRaycasterResult& result) override;
 
     std::vector<btRigidBody*> grounds;  // what each wheel stood on in the last update
 
   private:
-    btDynamicsWorld& world_;
+    MovingObjectsWorld& world_;
     const btCollisionObject& chassis_;
     std::uint32_t mask_;
 };
@@ -515,9 +502,10 @@ class MovingIslands : public btSimulationIslandManager {
 // nothing there.
 class MovingObjectsWorld : public btDiscreteDynamicsWorld {
   public:
-    MovingObjectsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+    MovingObjectsWorld(btDispatcher* dispatcher, SolidRayBroadphase* broadphase,
                        btConstraintSolver* solver, btCollisionConfiguration* config)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
+          broadphase_(*broadphase) {
         // The world frees its island manager as it made it: aligned, through the virtual
         // destructor.
         m_islandManager->~btSimulationIslandManager();
@@ -548,6 +536,12 @@ class MovingObjectsWorld : public btDiscreteDynamicsWorld {
         ExactBoxRay visit(from, to, result);
         m_broadphasePairCache->rayTest(from, to, visit);
     }
+    // The same for a ray that ignores trigger volumes, without walking them.
+    void rayTestSolids(const btVector3& from, const btVector3& to,
+                       RayResultCallback& result) const {
+        ExactBoxRay visit(from, to, result);
+        broadphase_.rayTestSolids(from, to, visit);
+    }
     void removeRigidBody(btRigidBody* body) override {
         std::erase(moving_, body);
         btDiscreteDynamicsWorld::removeRigidBody(body);
@@ -573,6 +567,7 @@ class MovingObjectsWorld : public btDiscreteDynamicsWorld {
     }
 
   private:
+    SolidRayBroadphase& broadphase_;
     std::vector<btRigidBody*> moving_;
 };
 

@@ -17,7 +17,11 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float max_
     ray.filter.triggers = hit_triggers;
     if (ignore && ignore->world_ == this && ignore->body_)
         ray.filter.exclude = static_cast<const Entry*>(ignore->body_)->object.get();
-    impl_->world.rayTest(from, to, ray);
+    if (hit_triggers) {
+        impl_->world.rayTest(from, to, ray);
+    } else {
+        impl_->world.rayTestSolids(from, to, ray);
+    }
     if (!ray.hasHit()) return false;
     if (hit) {
         const Entry* e = EntryOf(ray.m_collisionObject);

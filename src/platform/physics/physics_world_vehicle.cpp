@@ -4,6 +4,25 @@
 
 namespace stunt::platform {
 
+void* physics_detail::SolidRaycaster::castRay(const btVector3& from, const btVector3& to,
+                                              btVehicleRaycasterResult& result) {
+    RayCallback ray(from, to);
+    ray.filter.layer_mask = mask_;
+    ray.filter.exclude = &chassis_;
+    world_.rayTestSolids(from, to, ray);
+    btRigidBody* body = ray.hasHit()
+                            ? const_cast<btRigidBody*>(btRigidBody::upcast(ray.m_collisionObject))
+                            : nullptr;
+    if (body && !body->hasContactResponse()) body = nullptr;
+    grounds.push_back(body);
+    if (!body) return nullptr;
+    body->activate();  // a wheel's push is no contact Bullet would wake it for
+    result.m_hitPointInWorld = ray.m_hitPointWorld;
+    result.m_hitNormalInWorld = ray.m_hitNormalWorld.normalized();
+    result.m_distFraction = ray.m_closestHitFraction;
+    return body;
+}
+
 std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<WheelSetup>& wheels) {
     auto* e = static_cast<Entry*>(chassis.body_);
     if (!e || chassis.world_ != this) return 0;
