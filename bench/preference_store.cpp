@@ -1,5 +1,5 @@
 // What the durable preference store costs the frame thread: writes and reads (memory only) and the
-// end-of-frame commit.
+// end-of-frame hand-over of the frame's writes to the store's writer thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backends/sqlite_preference_store.h"
@@ -117,25 +118,15 @@ void BM_EndFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EndFrame)->Arg(1)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The store's work at the end of every frame over a campaign's worth of frames that each change
-// a few keys: its tail, where a frame waits for the journal to be copied into the file and
-// synced, is what a player would feel. One iteration is one frame.
-void BM_StoreFrameTail(benchmark::State& state) {
-    BenchStore store;
-    std::vector<double> frames;
-    frames.reserve(200000);
-    std::int32_t value = 0;
-    for (auto _ : state) {
-        ++value;
-        store->SetInt("Cash", value);
-        store->SetFloat("Time", static_cast<float>(value) * 0.02f);
-        store->SetInt("Stars " + std::to_string(value % 40), value);
-        const auto t0 = std::chrono::steady_clock::now();
-        store->EndFrame();
-        frames.push_back(
-            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-                .count());
-    }
+// A frame's writes: a few keys, one of them new now and then.
+void WriteFrame(BenchStore& store, std::int32_t value) {
+    store->SetInt("Cash", value);
+    store->SetFloat("Time", static_cast<float>(value) * 0.02f);
+    store->SetInt("Stars " + std::to_string(value % 40), value);
+}
+
+// Sorted frame times: the median, the 99.9th percentile and the worst, in microseconds.
+void TailCounters(benchmark::State& state, std::vector<double>& frames) {
     std::sort(frames.begin(), frames.end());
     auto at = [&](double share) {
         return frames[static_cast<std::size_t>(share * static_cast<double>(frames.size() - 1))];
@@ -144,7 +135,50 @@ void BM_StoreFrameTail(benchmark::State& state) {
     state.counters["p999_us"] = at(0.999);
     state.counters["worst_us"] = frames.back();
 }
-BENCHMARK(BM_StoreFrameTail)->Iterations(100000)->Unit(benchmark::kMicrosecond);
+
+// The store's work at the end of every frame over many frames that each change a few keys: its
+// tail, where a frame would wait for the disk, is what a player would feel. The frames come at
+// 1,000 a second, the highest rate the game runs at (`--fps 1000`), with the rest of each frame
+// spent asleep, as a game's frame is mostly spent elsewhere. One iteration is one frame.
+void BM_StoreFrameTail(benchmark::State& state) {
+    BenchStore store;
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    std::int32_t value = 0;
+    auto next_frame = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        WriteFrame(store, ++value);
+        const auto t0 = std::chrono::steady_clock::now();
+        store->EndFrame();
+        frames.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+        next_frame += std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(next_frame);
+    }
+    TailCounters(state, frames);
+}
+BENCHMARK(BM_StoreFrameTail)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+// The same frames back to back, as a bot writing every frame would make them: the frame thread
+// then waits for each commit, so this shows the writer thread's own tail.
+void BM_StoreCommitTail(benchmark::State& state) {
+    BenchStore store;
+    std::vector<double> frames;
+    frames.reserve(static_cast<std::size_t>(state.max_iterations));
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        WriteFrame(store, ++value);
+        const auto t0 = std::chrono::steady_clock::now();
+        store->EndFrame();
+        store->WaitForWrites();
+        frames.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
+                .count());
+    }
+    TailCounters(state, frames);
+}
+BENCHMARK(BM_StoreCommitTail)->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

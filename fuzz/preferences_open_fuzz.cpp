@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         store.SetFloat("fuzz.float", 0.5f);
         store.DeleteKey("level");
         store.EndFrame();
+        store.WaitForWrites();
         FuzzCheck(store.DirtyCount() == 0, "the frame's writes are committed");
         store.Flush();
     }

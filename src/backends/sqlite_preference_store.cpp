@@ -30,7 +30,11 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, platfor
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (!dirty_.empty() && (db_ || Reopen())) Commit();
+    Settle();
+    if (!dirty_.empty() && (db_ || Reopen())) {
+        HandOff(false);
+        Settle();
+    }
     if (!dirty_.empty() && !refused_) {
         log_.Error(fmt::format("preferences: {} changes could not be saved to {}", dirty_.size(),
                                path_.string()));
@@ -91,69 +95,118 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 // --- writing out ---
 
 void SqlitePreferenceStore::EndFrame() {
+    // The commit under way is waited for only by a frame with writes of its own: a crash then
+    // loses at most one frame's writes.
+    if (in_flight_ && (!dirty_.empty() || writer_.Finished())) Settle();
     if (dirty_.empty()) return;
     if (frames_until_retry_ > 0) {
         --frames_until_retry_;
         return;
     }
     if (!db_ && !Reopen()) return;
-    if (Commit()) ReportSuccess();
+    HandOff(false);
 }
 
 void SqlitePreferenceStore::Flush() {
+    Settle();
     if (!db_ && !Reopen()) return;
-    if (!dirty_.empty() && !Commit()) return;
-    // A checkpoint syncs the journal, copies it into the database file and syncs that: with
-    // synchronous=NORMAL this is the step that makes every commit so far survive a power cut.
-    // TRUNCATE also leaves an empty journal behind on quit.
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        ReportFailure(fmt::format("cannot sync {}: {}", path_.string(), sqlite3_errmsg(db_)));
+    HandOff(true);
+}
+
+void SqlitePreferenceStore::WaitForWrites() {
+    Settle();
+    checkpointer_.WaitIdle();
+}
+
+std::size_t SqlitePreferenceStore::DirtyCount() const {
+    std::size_t count = dirty_.size();
+    if (!in_flight_) return count;
+    for (const auto& [node, value] : batch_.rows) {
+        if (!node->second.dirty) ++count;
+    }
+    return count;
+}
+
+void SqlitePreferenceStore::HandOff(bool sync) {
+    batch_.rows.clear();
+    for (auto* node : dirty_) {
+        node->second.dirty = false;
+        batch_.rows.emplace_back(node, node->second.value);
+    }
+    dirty_.clear();
+    batch_.sync = sync;
+    batch_.ok = false;
+    batch_.error.clear();
+    in_flight_ = true;
+    writer_.Start();
+}
+
+// Takes in how the commit under way went, once it has.
+void SqlitePreferenceStore::Settle() {
+    if (!in_flight_) return;
+    writer_.Wait();
+    in_flight_ = false;
+    if (!batch_.ok) {
+        // What was not rewritten since is dirty again, with the value that failed.
+        for (auto& [node, value] : batch_.rows) {
+            if (node->second.dirty) continue;
+            node->second.dirty = true;
+            dirty_.push_back(node);
+        }
+        batch_.rows.clear();
+        // Reopen on the next try: a connection that failed mid-write is not worth trusting.
+        Close();
+        ReportFailure(batch_.error);
         return;
     }
+    for (auto& [node, value] : batch_.rows) {
+        // A deletion now in the file needs no tombstone, unless the key changed again since.
+        if (!node->second.dirty && std::holds_alternative<std::monostate>(node->second.value))
+            values_.erase(values_.find(node->first));
+    }
+    batch_.rows.clear();
     ReportSuccess();
 }
 
-bool SqlitePreferenceStore::Commit() {
-    int rc = StepAndReset(begin_);
-    for (std::size_t i = 0; i < dirty_.size() && rc == SQLITE_DONE; ++i) {
-        const std::string& key = dirty_[i]->first;
-        const Value& value = dirty_[i]->second.value;
-        sqlite3_stmt* stmt = std::holds_alternative<std::monostate>(value) ? delete_ : upsert_;
-        // Keys are bound as parameters: whatever they contain never becomes SQL.
-        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (const auto* i32 = std::get_if<std::int32_t>(&value)) {
-            sqlite3_bind_int(stmt, 2, kKindInt);
-            sqlite3_bind_int(stmt, 3, *i32);
-        } else if (const auto* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(stmt, 2, kKindFloat);
-            // SQLite turns a NaN into NULL; binding NULL says so plainly and loads back as NaN.
-            if (std::isnan(*f)) {
-                sqlite3_bind_null(stmt, 3);
-            } else {
-                sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+// On the writer thread: the batch alone, through the connection it has to itself meanwhile.
+void SqlitePreferenceStore::WriteBatch() {
+    batch_.ok = true;
+    if (!batch_.rows.empty()) {
+        int rc = StepAndReset(begin_);
+        for (std::size_t i = 0; i < batch_.rows.size() && rc == SQLITE_DONE; ++i) {
+            const std::string& key = batch_.rows[i].first->first;
+            const Value& value = batch_.rows[i].second;
+            sqlite3_stmt* stmt = std::holds_alternative<std::monostate>(value) ? delete_ : upsert_;
+            // Keys are bound as parameters: whatever they contain never becomes SQL.
+            sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (const auto* i32 = std::get_if<std::int32_t>(&value)) {
+                sqlite3_bind_int(stmt, 2, kKindInt);
+                sqlite3_bind_int(stmt, 3, *i32);
+            } else if (const auto* f = std::get_if<float>(&value)) {
+                sqlite3_bind_int(stmt, 2, kKindFloat);
+                // SQLite turns a NaN into NULL; binding NULL says so plainly and loads back as
+                // NaN.
+                if (std::isnan(*f)) {
+                    sqlite3_bind_null(stmt, 3);
+                } else {
+                    sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+                }
             }
+            rc = StepAndReset(stmt);
+            sqlite3_clear_bindings(stmt);
         }
-        rc = StepAndReset(stmt);
-        sqlite3_clear_bindings(stmt);
-    }
-    if (rc == SQLITE_DONE) rc = StepAndReset(commit_);
-    if (rc != SQLITE_DONE) {
-        std::string message = sqlite3_errmsg(db_);
-        if (!sqlite3_get_autocommit(db_)) StepAndReset(rollback_);
-        // Reopen on the next try: a connection that failed mid-write is not worth trusting.
-        Close();
-        ReportFailure(fmt::format("cannot save to {}: {}", path_.string(), message));
-        return false;
-    }
-    for (auto* node : dirty_) {
-        node->second.dirty = false;
-        if (std::holds_alternative<std::monostate>(node->second.value)) {
-            values_.erase(values_.find(node->first));
+        if (rc == SQLITE_DONE) rc = StepAndReset(commit_);
+        if (rc != SQLITE_DONE) {
+            batch_.ok = false;
+            batch_.error =
+                fmt::format("cannot save to {}: {}", path_.string(), sqlite3_errmsg(db_));
+            if (!sqlite3_get_autocommit(db_)) StepAndReset(rollback_);
+            return;
         }
     }
-    dirty_.clear();
-    return true;
+    // A checkpoint syncs the journal and copies it into the database file: with
+    // synchronous=NORMAL this is the step that makes every commit so far survive a power cut.
+    if (batch_.sync) checkpointer_.Request(db_);
 }
 
 void SqlitePreferenceStore::ReportFailure(std::string_view what) {
@@ -177,7 +230,9 @@ void SqlitePreferenceStore::ScheduleRetry() {
     retry_delay_frames_ = std::clamp(retry_delay_frames_ * 2, 1, kMaxRetryDelayFrames);
     frames_until_retry_ = retry_delay_frames_;
 }
+
 void SqlitePreferenceStore::Close() {
+    writer_.Wait();
     checkpointer_.Stop();
     for (sqlite3_stmt** stmt : {&begin_, &commit_, &rollback_, &upsert_, &delete_}) {
         sqlite3_finalize(*stmt);

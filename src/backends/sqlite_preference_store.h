@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "backends/background_job.h"
 #include "backends/wal_checkpointer.h"
 #include "platform/services/log.h"
 #include "platform/services/preference_store.h"
@@ -23,23 +24,27 @@ namespace stunt::backends {
 // The durable preference store: a SQLite database (WAL journal, synchronous=NORMAL).
 //
 // Reads and writes go to an in-memory map only; a write just marks its key dirty. EndFrame()
-// writes the frame's dirty keys in one transaction, so a crash of the game loses at most the frame
-// in flight and SQLite's journal keeps the file whole. NORMAL leaves syncing to checkpoints, so a
-// power cut may also roll back the commits since the last one (never corrupting the file).
-// Flush() commits and then checkpoints the journal into the database file, syncing both; between
-// flushes a thread of the store's own does that whenever the journal has grown long.
+// hands the frame's dirty keys to the store's writer thread, which commits them in one
+// transaction while the next frame runs. A frame with writes of its own first waits for the
+// commit before it (at play's pace long done), so a crash of the game loses at most the last
+// frame's writes, and SQLite's journal keeps the file whole. NORMAL leaves syncing to
+// checkpoints, so a power cut may also roll back the commits since the last one (never
+// corrupting the file). Flush() commits too and then has the journal checkpointed, which syncs
+// it and copies it into the database file; between flushes a thread of the store's own does
+// that whenever the journal has grown long. Neither makes the frame wait for the disk.
 //
 // A file that is not ours, fails its check on open, is empty or is a folder is renamed aside and
 // play starts from defaults. When a commit fails (unwritable folder, full disk), the values stay
-// in memory, the dirty keys stay dirty, later frames retry, and the log gets one error line per
+// in memory, the keys stay dirty, later frames retry, and the log gets one error line per
 // failure episode.
 //
 // A profile the store has not read is never written: writing the defaults over it would lose the
 // player's progress. When the file cannot be opened for writing at start, it is read through a
 // read-only connection and writes are retried later; when it cannot even be read (a lock held
 // past the busy timeout), or another program holds the data folder, the store says so once and
-// keeps everything in memory for the rest of the run. Used from the frame thread only (its
-// checkpoint thread touches only its own connection).
+// keeps everything in memory for the rest of the run. Used from the frame thread only; while a
+// commit is under way the writer thread alone uses the connection, and the frame thread touches
+// it again only after waiting for that commit.
 class SqlitePreferenceStore : public platform::PreferenceStore {
   public:
     static constexpr std::chrono::milliseconds kDefaultBusyTimeout{2000};
@@ -63,8 +68,12 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     const std::filesystem::path& path() const { return path_; }
     // False while the database could not be opened (the store then runs from memory).
     bool IsOpen() const { return db_ != nullptr; }
-    // Keys written or deleted since the last successful commit.
-    std::size_t DirtyCount() const { return dirty_.size(); }
+    // Keys written or deleted that are not known to be in the file yet, the commit under way
+    // included.
+    std::size_t DirtyCount() const;
+    // Waits for the commit under way and for a sync that Flush asked for, and takes in how the
+    // commit went; the next EndFrame would otherwise take it in. For tests and shutdown.
+    void WaitForWrites();
     // False while what the game writes is not reaching the file: never again in this run once
     // writing was refused, until a commit succeeds while storage fails.
     bool Saving() const { return !refused_ && !failing_; }
@@ -108,7 +117,9 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     OpenResult LoadRows(std::string& reason);
     void Refuse(std::string_view why);
     void Close();
-    bool Commit();
+    void HandOff(bool sync);
+    void Settle();
+    void WriteBatch();
     void ReportFailure(std::string_view what);
     void ReportSuccess();
     void ScheduleRetry();
@@ -139,6 +150,20 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     bool failing_ = false;
     int retry_delay_frames_ = 0;
     int frames_until_retry_ = 0;
+
+    // The keys of one commit with their values as handed over; the writer thread reads it only
+    // while the commit is under way, the frame thread only between commits (the key strings,
+    // which never change, excepted). Nodes are erased only between commits.
+    struct Batch {
+        std::vector<std::pair<Map::value_type*, Value>> rows;
+        bool sync = false;  // Flush asked for the journal to reach storage too
+        bool ok = false;
+        std::string error;
+    };
+    Batch batch_;
+    bool in_flight_ = false;
+    // Last, so that its thread stops before anything it uses goes.
+    BackgroundJob writer_{[this] { WriteBatch(); }};
 };
 
 }  // namespace stunt::backends

@@ -46,7 +46,10 @@ int WalCheckpointer::Hook(void* self, sqlite3* db, const char* /*name*/, int pag
 }
 
 void WalCheckpointer::Grown(sqlite3* writer, int pages) {
-    if (pages < kCheckpointPages) return;
+    if (pages >= kCheckpointPages) Request(writer);
+}
+
+void WalCheckpointer::Request(sqlite3* writer) {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
         if (!without_thread_) {
@@ -73,6 +76,11 @@ bool WalCheckpointer::StartThread() {
     }
 }
 
+void WalCheckpointer::WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !thread_.joinable() || (!due_ && !busy_); });
+}
+
 void WalCheckpointer::Stop() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
@@ -85,6 +93,7 @@ void WalCheckpointer::Stop() {
     thread_ = std::thread();
     stop_ = false;
     due_ = false;
+    idle_.notify_all();
 }
 
 void WalCheckpointer::Run() {
@@ -95,6 +104,7 @@ void WalCheckpointer::Run() {
         wake_.wait(lock, [this] { return due_ || stop_; });
         if (stop_) break;
         due_ = false;
+        busy_ = true;
         lock.unlock();
         if (!db) db = OpenForCheckpoints(database_);
         // A passive checkpoint copies what was committed when it began; while commits come
@@ -108,6 +118,8 @@ void WalCheckpointer::Run() {
             if (mode == SQLITE_CHECKPOINT_RESTART) journal_pages = 0;
         }
         lock.lock();
+        busy_ = false;
+        idle_.notify_all();
     }
     lock.unlock();
     sqlite3_close(db);

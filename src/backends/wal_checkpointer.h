@@ -16,7 +16,8 @@ namespace stunt::backends {
 // past SQLite's usual threshold the thread runs a passive checkpoint through a connection of its
 // own, which never blocks a writer and never takes a frame's commit back. A crash of the game
 // loses what it lost before: at most the commit in flight. The thread starts at the first
-// checkpoint due.
+// checkpoint due. A checkpoint syncs the journal before copying it, so asking for one (Request)
+// is also how everything committed so far is made to survive a power cut.
 class WalCheckpointer {
   public:
     // SQLite's own automatic checkpoint threshold, in pages of the journal.
@@ -32,6 +33,10 @@ class WalCheckpointer {
     // For sqlite3_wal_hook on the writing connection, with this object as its argument; it
     // replaces SQLite's automatic checkpoint on that connection.
     static int Hook(void* self, sqlite3* db, const char* name, int pages);
+    // A checkpoint now, whatever the journal's length; `writer` runs it where no thread starts.
+    void Request(sqlite3* writer);
+    // Until no checkpoint is due or under way, for shutdown and tests.
+    void WaitIdle();
     // Waits for a checkpoint under way and closes the thread's connection, so that the writing
     // connection can be the last one (and checkpoint on its close). A later hook starts anew.
     void Stop();
@@ -47,7 +52,9 @@ class WalCheckpointer {
     const std::filesystem::path database_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     bool due_ = false;
+    bool busy_ = false;
     bool stop_ = false;
     std::thread thread_;
     bool without_thread_ = false;  // no thread could start: the writer checkpoints

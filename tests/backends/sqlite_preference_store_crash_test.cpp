@@ -59,8 +59,8 @@ std::string Mismatch(const SqlitePreferenceStore& store, std::int32_t counter) {
     return out;
 }
 
-// The child: continues from the counter it finds and reports each committed frame on the pipe.
-// It never returns into the test framework.
+// The child: continues from the counter it finds and reports each ended frame on the pipe. It
+// never returns into the test framework.
 [[noreturn]] void RunFrames(const fs::path& path, int report) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     platform::Log log;
@@ -71,7 +71,6 @@ std::string Mismatch(const SqlitePreferenceStore& store, std::int32_t counter) {
     for (int i = 0; i < 10'000'000; ++i) {
         WriteFrame(store, ++frame);
         store.EndFrame();
-        if (store.DirtyCount() != 0) _exit(3);
         if (write(report, &frame, sizeof frame) != sizeof frame) _exit(4);
     }
     _exit(5);
@@ -96,11 +95,13 @@ TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeF
         }
         close(pipe_fds[1]);
 
-        // Half of the rounds kill only after a first commit, so the counter has to move; the
-        // others may also land while the child is still opening the file.
+        // Half of the rounds kill only after a first commit (the second frame's end says the
+        // first is in), so the counter has to move; the others may also land while the child is
+        // still opening the file.
         std::int32_t reported = previous;
         if (random() % 2 == 0) {
-            ASSERT_EQ(read(pipe_fds[0], &reported, sizeof reported), sizeof reported);
+            for (int frame = 0; frame < 2; ++frame)
+                ASSERT_EQ(read(pipe_fds[0], &reported, sizeof reported), sizeof reported);
             ++waited_rounds;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
@@ -126,8 +127,9 @@ TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeF
         ASSERT_TRUE(store.IsOpen());
         ASSERT_TRUE(log.Lines().empty()) << log.Lines().front().text;
         std::int32_t counter = store.GetInt("counter");
-        // Every reported frame was committed; the frame in flight may or may not have been.
-        ASSERT_GE(counter, reported);
+        // Every reported frame before the last was committed (a frame with writes waits for the
+        // commit before it); the last one's commit, and the next frame's, may have been cut off.
+        ASSERT_GE(counter, reported - 1);
         ASSERT_LE(counter, reported + 1);
         ASSERT_GE(counter, previous);
         ASSERT_EQ(Mismatch(store, counter), "") << "counter " << counter;

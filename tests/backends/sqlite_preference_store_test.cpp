@@ -132,6 +132,7 @@ TEST_F(SqlitePreferenceStoreTest, KeepsEveryKeyAndTypeAcrossReopen) {
             }
         }
         store.EndFrame();
+        store.WaitForWrites();
         EXPECT_EQ(store.DirtyCount(), 0u);
     }
     SqlitePreferenceStore store(db(), log_);
@@ -159,6 +160,7 @@ TEST_F(SqlitePreferenceStoreTest, WritesAreVisibleAtOnceAndReachTheFileAtEndFram
     EXPECT_FALSE(TestDb(db()).Dump().contains("Cash"));
 
     store.EndFrame();
+    store.WaitForWrites();
     EXPECT_EQ(TestDb(db()).Dump()["Cash"], "0:5");
 
     // Writing the other type replaces the value and its type.
@@ -166,6 +168,7 @@ TEST_F(SqlitePreferenceStoreTest, WritesAreVisibleAtOnceAndReachTheFileAtEndFram
     EXPECT_EQ(store.GetInt("Cash"), 0);
     EXPECT_EQ(store.GetFloat("Cash"), 2.5f);
     store.EndFrame();
+    store.WaitForWrites();
     EXPECT_EQ(TestDb(db()).Dump()["Cash"], "1:2.5");
 }
 
@@ -173,6 +176,7 @@ TEST_F(SqlitePreferenceStoreTest, EndFrameWritesTheWholeFrameInOneTransaction) {
     SqlitePreferenceStore store(db(), log_);
     store.SetInt("old", 1);
     store.EndFrame();
+    store.WaitForWrites();
     const fs::path wal = fs::path(db()) += "-wal";
     const int before = CommittedTransactions(wal);
     ASSERT_GT(before, 0);
@@ -182,6 +186,7 @@ TEST_F(SqlitePreferenceStoreTest, EndFrameWritesTheWholeFrameInOneTransaction) {
     store.SetFloat("Sound", 0.5f);
     store.DeleteKey("old");
     store.EndFrame();
+    store.WaitForWrites();
     EXPECT_EQ(CommittedTransactions(wal), before + 1);
     auto rows = TestDb(db()).Dump();
     EXPECT_EQ(rows.size(), 51u);
@@ -189,6 +194,7 @@ TEST_F(SqlitePreferenceStoreTest, EndFrameWritesTheWholeFrameInOneTransaction) {
 
     // A frame without writes commits nothing.
     store.EndFrame();
+    store.WaitForWrites();
     EXPECT_EQ(CommittedTransactions(wal), before + 1);
 }
 
@@ -198,10 +204,9 @@ TEST_F(SqlitePreferenceStoreTest, FlushPutsEverythingIntoTheDatabaseFileItself) 
     store.EndFrame();
     store.SetFloat("Music", 0.25f);  // not committed yet: Flush commits it too
     store.Flush();
+    store.WaitForWrites();
     EXPECT_EQ(store.DirtyCount(), 0u);
 
-    const fs::path wal = fs::path(db()) += "-wal";
-    EXPECT_EQ(fs::file_size(wal), 0u);
     // The main file alone, without its journal, holds both values.
     const fs::path copy = folder_.path() / "copy.db";
     fs::copy_file(db(), copy);
@@ -226,6 +231,7 @@ TEST_F(SqlitePreferenceStoreTest, DeletedKeysStayDeleted) {
         store.DeleteKey("never");   // written then deleted before any commit
         store.DeleteKey("absent");  // nothing to delete
         store.EndFrame();
+        store.WaitForWrites();
         EXPECT_EQ(store.DirtyCount(), 0u);
     }
     SqlitePreferenceStore store(db(), log_);
@@ -234,6 +240,51 @@ TEST_F(SqlitePreferenceStoreTest, DeletedKeysStayDeleted) {
     EXPECT_FALSE(store.HasKey("absent"));
     EXPECT_EQ(store.GetInt("back"), 9);
     EXPECT_EQ(TestDb(db()).Dump().size(), 1u);
+}
+
+// The frame after a commit was handed over changes the same keys before it has finished: the
+// newer values win in memory and in the file, and a deletion in flight never takes away a key
+// written again since.
+TEST_F(SqlitePreferenceStoreTest, ChangesWhileACommitIsUnderWayAreKeptAndCommittedNext) {
+    struct Case {
+        const char* name;
+        std::function<void(SqlitePreferenceStore&)> first, second;
+        bool present;
+        std::int32_t value;
+    };
+    const std::vector<Case> cases = {
+        {"rewritten", [](auto& s) { s.SetInt("Cash", 1); }, [](auto& s) { s.SetInt("Cash", 2); },
+         true, 2},
+        {"deleted after its write", [](auto& s) { s.SetInt("Cash", 1); },
+         [](auto& s) { s.DeleteKey("Cash"); }, false, 0},
+        {"written after its deletion", [](auto& s) { s.DeleteKey("Cash"); },
+         [](auto& s) { s.SetInt("Cash", 5); }, true, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(db().parent_path());
+        {
+            SqlitePreferenceStore store(db(), log_);
+            store.SetInt("Cash", 9);
+            store.EndFrame();
+            store.WaitForWrites();
+            c.first(store);
+            store.EndFrame();  // handed over, maybe not in yet
+            c.second(store);
+            EXPECT_EQ(store.HasKey("Cash"), c.present);
+            store.EndFrame();
+            store.WaitForWrites();
+            EXPECT_EQ(store.HasKey("Cash"), c.present);
+            EXPECT_EQ(store.GetInt("Cash"), c.value);
+            EXPECT_EQ(store.DirtyCount(), 0u);
+        }
+        auto rows = TestDb(db()).Dump();
+        EXPECT_EQ(rows.contains("Cash"), c.present);
+        if (c.present) {
+            EXPECT_EQ(rows["Cash"], "0:" + std::to_string(c.value));
+        }
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SqlitePreferenceStoreTest, DestroyingTheStoreSavesTheLastFrame) {
@@ -423,8 +474,10 @@ TEST_F(SqlitePreferenceStoreTest, AnUnusableFolderKeepsValuesInMemoryLogsOnceAnd
 
     // Once the folder can be made, a later frame writes what was kept.
     fs::remove(blocker);
-    for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame)
+    for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     EXPECT_TRUE(store.IsOpen());
     EXPECT_EQ(store.DirtyCount(), 0u);
     auto rows = TestDb(path).Dump();
@@ -446,16 +499,21 @@ TEST_F(SqlitePreferenceStoreTest, FailedCommitsKeepTheFrameDirtyUntilStorageTake
     store.SetInt("Cash", 2);
 
     FileSizeLimit full;
-    for (int frame = 0; frame < 300; ++frame)
+    for (int frame = 0; frame < 300; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     store.Flush();
+    store.WaitForWrites();
     EXPECT_EQ(store.GetInt("Cash"), 2);
     EXPECT_EQ(store.DirtyCount(), 301u);
     EXPECT_EQ(Errors().size(), 1u) << "one line per failure episode, not one per frame";
 
     full.Lift();
-    for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame)
+    for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     EXPECT_EQ(store.DirtyCount(), 0u);
     auto rows = TestDb(db()).Dump();
     EXPECT_EQ(rows["Cash"], "0:2");

@@ -51,8 +51,10 @@ class UnreadProfileTest : public ::testing::Test {
     static void PlayAFewFrames(SqlitePreferenceStore& store) {
         store.SetInt("Cash", 500);
         store.SetInt("Stars 1", 3);
-        for (int frame = 0; frame < 200; ++frame)
+        for (int frame = 0; frame < 200; ++frame) {
             store.EndFrame();
+            store.WaitForWrites();
+        }
         store.Flush();
     }
 
@@ -97,8 +99,10 @@ int ReadAndPlayWithoutSaving(const fs::path& path) {
     if (store.GetInt("Cash") != 50000 || store.GetInt("Level") != 19) return 1;
     if (store.Saving()) return 2;
     store.SetInt("Level", 20);
-    for (int frame = 0; frame < 200; ++frame)
+    for (int frame = 0; frame < 200; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     if (store.GetInt("Level") != 20 || store.Saving()) return 3;
     return log.Lines().size() == 1 ? 0 : 4;
 }
@@ -127,13 +131,17 @@ TEST_F(UnreadProfileTest, AFullDiskAtStartStillReadsTheProfileAndSavesOnceThereI
     EXPECT_EQ(store.GetInt("Cash"), 50000);
     EXPECT_FALSE(store.Saving());
     store.SetInt("Level", 20);
-    for (int frame = 0; frame < 200; ++frame)
+    for (int frame = 0; frame < 200; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     EXPECT_EQ(Errors().size(), 1u);
 
     full.Lift();
-    for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame)
+    for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     EXPECT_TRUE(store.Saving());
     auto rows = TestDb(db()).Dump();
     EXPECT_EQ(rows["Cash"], "0:50000");
@@ -162,12 +170,16 @@ int PlayOnAFullDisk(const fs::path& mount_point, const fs::path& profile) {
         SqlitePreferenceStore store(db, log);
         if (store.GetInt("Cash") != 50000 || store.Saving()) return 1;
         store.SetInt("Level", 20);
-        for (int frame = 0; frame < 200; ++frame)
+        for (int frame = 0; frame < 200; ++frame) {
             store.EndFrame();
+            store.WaitForWrites();
+        }
         if (store.Saving()) return 2;
         fs::remove(mount_point / "filler");  // room again
-        for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame)
+        for (int frame = 0; frame < 100 && store.DirtyCount() > 0; ++frame) {
             store.EndFrame();
+            store.WaitForWrites();
+        }
         if (!store.Saving()) return 3;
     }
     auto rows = TestDb(db).Dump();
@@ -255,8 +267,10 @@ TEST_F(UnreadProfileTest, AProfileThatAppearsAfterAStartWithoutOneIsLeftAlone) {
     fs::remove(blocked);
     fs::create_directories(blocked);
     fs::copy_file(db(), blocked / "preferences.db");
-    for (int frame = 0; frame < 200; ++frame)
+    for (int frame = 0; frame < 200; ++frame) {
         store.EndFrame();
+        store.WaitForWrites();
+    }
     EXPECT_TRUE(store.WritingRefused());
     EXPECT_EQ(TestDb(blocked / "preferences.db").Dump()["Cash"], "0:50000");
 }
