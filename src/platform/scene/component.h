@@ -22,6 +22,7 @@ enum HookMask : std::uint8_t {
     kHookNone = 0,
     kHookUpdate = 1,
     kHookFixedUpdate = 2,
+    kHookLateFixedUpdate = 4,
 };
 
 // A behaviour attached to a game object. Override only the hooks the behaviour needs:
@@ -29,7 +30,9 @@ enum HookMask : std::uint8_t {
 // - OnEnable / OnDisable: whenever the object enters or leaves the active hierarchy, or the
 //   component's own enabled flag changes while the object is active. OnEnable follows OnCreate.
 // - Start: once, before the first Update (also for components without an Update).
-// - Update: every frame; FixedUpdate: every physics step.
+// - Update: every frame; FixedUpdate: every physics step, before the physics world runs it;
+//   LateFixedUpdate: every physics step, after it ran (its trigger and collision hooks too), to
+//   see the poses the step left.
 // - OnDestroy: at the end of the frame in which the component or its object was destroyed,
 //   only if OnCreate ran.
 // - Trigger and collision hooks: called by the physics world after each physics step.
@@ -43,6 +46,7 @@ class Component : public Trackable {
     virtual void Start() {}
     virtual void Update() {}
     virtual void FixedUpdate() {}
+    virtual void LateFixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -101,6 +105,7 @@ class Component : public Trackable {
     bool destroy_queued_ = false;
     std::uint32_t update_slot_ = UINT32_MAX;
     std::uint32_t fixed_slot_ = UINT32_MAX;
+    std::uint32_t late_fixed_slot_ = UINT32_MAX;
     std::vector<RoutineId> routines_;
 };
 
@@ -110,6 +115,8 @@ constexpr std::uint8_t HooksOf() {
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) mask |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
         mask |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateFixedUpdate), void (Component::*)()>)
+        mask |= kHookLateFixedUpdate;
     return mask;
 }
 

@@ -146,6 +146,7 @@ void Engine::RunFixedSteps() {
         time_.delta_time_ = Time::kFixedDeltaTime;
         fixed_updates_.ForEach([](Component& c) { c.FixedUpdate(); });
         if (physics_) physics_->Step(Time::kFixedDeltaTime);
+        late_fixed_updates_.ForEach([](Component& c) { c.LateFixedUpdate(); });
         time_.in_fixed_step_ = false;
         time_.delta_time_ = frame_delta;
     }
@@ -265,15 +266,21 @@ void Engine::SyncComponent(Component& c) {
     if (should_be_live) {
         if (c.hooks_ & kHookUpdate) updates_.Add(c);
         if (c.hooks_ & kHookFixedUpdate) fixed_updates_.Add(c);
+        if (c.hooks_ & kHookLateFixedUpdate) late_fixed_updates_.Add(c);
         if (!c.started_) pending_starts_.emplace_back(c);
         c.OnEnable();
     } else {
-        updates_.Remove(c);
-        fixed_updates_.Remove(c);
+        Unlist(c);
         c.OnDisable();
         // Routines belong to the active hierarchy: hiding the object ends them.
         if (!object.active_in_hierarchy_) c.StopAllRoutines();
     }
+}
+
+void Engine::Unlist(Component& c) {
+    updates_.Remove(c);
+    fixed_updates_.Remove(c);
+    late_fixed_updates_.Remove(c);
 }
 
 void Engine::Destroy(GameObject& object) {
@@ -323,15 +330,13 @@ void Engine::ProcessDestroys() {
 void Engine::DestroyComponentNow(Component& c) {
     if (c.live_) {
         c.live_ = false;
-        updates_.Remove(c);
-        fixed_updates_.Remove(c);
+        Unlist(c);
         c.OnDisable();
     }
     if (c.created_) c.OnDestroy();
     c.StopAllRoutines();
     CancelScheduled(c);
-    updates_.Remove(c);
-    fixed_updates_.Remove(c);
+    Unlist(c);
     auto& list = c.object_->components_;
     std::erase_if(list, [&](const std::unique_ptr<Component>& owned) { return owned.get() == &c; });
 }
@@ -354,8 +359,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
             if (c.created_) c.OnDestroy();
             c.StopAllRoutines();
             CancelScheduled(c);
-            updates_.Remove(c);
-            fixed_updates_.Remove(c);
+            Unlist(c);
         }
     }
     Scene& scene = object.scene();

@@ -76,7 +76,8 @@ class DispatchList {
 //      the game is covered (a full-screen ad or video), game time, scaled and unscaled, holds;
 //   2. pending Start hooks;
 //   3. zero or more fixed steps (50 per second of game time): FixedUpdate hooks, then the
-//      physics world, which raises the step's trigger and collision hooks;
+//      physics world, which raises the step's trigger and collision hooks, then LateFixedUpdate
+//      hooks;
 //   4. Update hooks, in creation order;
 //   5. service callbacks posted on earlier frames, then due routines (in start order), then due
 //      scheduled calls (in due-time order);
@@ -253,6 +254,7 @@ class Engine {
     };
 
     void SyncComponent(Component& component);
+    void Unlist(Component& component);  // off every per-frame and per-step list
     void RunPendingStarts();
     void RunFixedSteps();
     void RunScheduledCalls();
@@ -292,6 +294,7 @@ class Engine {
 
     DispatchList updates_{&Component::update_slot_};
     DispatchList fixed_updates_{&Component::fixed_slot_};
+    DispatchList late_fixed_updates_{&Component::late_fixed_slot_};
     std::vector<Ref<Component>> pending_starts_;
     RoutineScheduler routines_;
     std::vector<ScheduledCall> scheduled_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/engine_fixture.h"
 
 namespace stunt::platform {
@@ -204,11 +206,19 @@ TEST(Lifecycle, ReparentingUnderAnInactiveObjectDisables) {
 TEST(FrameOrder, StartsFixedStepsUpdatesRoutinesScheduledCallsThenDestructions) {
     Log log;  // outlives the engine, whose shutdown still runs hooks
     EngineFixture f;
+    struct Physics : PhysicsSystem {
+        Log* log = nullptr;
+        void Step(float) override { log->push_back("Physics"); }
+    };
+    auto physics = std::make_unique<Physics>();
+    physics->log = &log;
+    f.engine().SetPhysics(std::move(physics));
     struct Probe : Component {
         Log* log = nullptr;
         bool once = false;
         void Start() override { log->push_back("Start"); }
         void FixedUpdate() override { log->push_back("Fixed"); }
+        void LateFixedUpdate() override { log->push_back("LateFixed"); }
         void Update() override {
             log->push_back("Update");
             if (once) return;
@@ -224,10 +234,11 @@ TEST(FrameOrder, StartsFixedStepsUpdatesRoutinesScheduledCallsThenDestructions) 
         }
     };
     f.Create("P").AddComponent<Probe>([&](Probe& p) { p.log = &log; });
-    // Frame 1: start, one fixed step (0.02 s of a 0.025 s frame), update, then destroyed at its
-    // end, so the routine and the scheduled call never come due.
+    // Frame 1: start, one fixed step (0.02 s of a 0.025 s frame) with the hooks on either side
+    // of the physics world's, update, then destroyed at its end, so the routine and the
+    // scheduled call never come due.
     f.Step(1, 0.025f);
-    EXPECT_EQ(log, (Log{"Start", "Fixed", "Update", "Destroy"}));
+    EXPECT_EQ(log, (Log{"Start", "Fixed", "Physics", "LateFixed", "Update", "Destroy"}));
 }
 
 TEST(FrameOrder, RoutinesBeforeScheduledCallsWithinAFrame) {
