@@ -65,10 +65,17 @@ void GhostRace::Load() {
 
 void GhostRace::FixedUpdate() {
     // The steps of the running clock only: pauses, offers and the countdown hold both runs.
-    if (finished_ || !TimeSystem::check) return;
-    Record();
+    counting_ = !finished_ && TimeSystem::check;
+    if (!counting_) return;
+    if (step_ == 0) Record();  // where the run starts from
     ++step_;
-    // Where the player's vehicle will be after this step, had it driven the stored run.
+}
+
+void GhostRace::LateFixedUpdate() {
+    // Once the whole step has run: a flight's arc moves the vehicle in the step's first half,
+    // physics in its second, and the pose kept is the one the step leaves on screen.
+    if (!counting_ || finished_) return;
+    Record();
     if (shown_) ShowGhostAt(step_);
 }
 
@@ -123,7 +130,10 @@ void GhostRace::CheckpointPassed() {
 void GhostRace::LevelCompleted() {
     if (finished_) return;
     finished_ = true;
-    Record();  // the pose at the finish, where the last step left the vehicle
+    // A finish volume ends the run inside a step, before that step's pose is kept; a parking
+    // bay ends it between steps, after.
+    if (recording_.samples.size() <= step_) Record();
+    if (shown_) ShowGhostAt(step_);
     const int level = recording_.level;
     recording_.timeUsed = TimeSystem::timeConsumed();
     const std::optional<float> best = DataStorage::BestTime(level);

@@ -14,7 +14,8 @@
 namespace stunt::game {
 
 // Races the player against the best run of the level. While the level clock runs it notes the
-// vehicle's pose at every physics step and the step of each checkpoint; a completion faster
+// vehicle's pose where each physics step leaves it, and the step of each checkpoint (the pose
+// before the first step is where the run starts); a completion faster
 // than the level's best time stores the time and saves the run as the level's ghost for this
 // vehicle. A stored ghost is shown as a see-through vehicle that takes the stored pose at each
 // step (it has no collider), and each checkpoint shows how far ahead or behind it the player
@@ -32,6 +33,7 @@ class GhostRace : public platform::Component {
 
     void Start() override;
     void FixedUpdate() override;
+    void LateFixedUpdate() override;
 
     // From the checkpoints and the controller's completion.
     void CheckpointPassed();
@@ -67,6 +69,7 @@ class GhostRace : public platform::Component {
     bool recording_ok_ = true;
     bool shown_ = false;
     bool finished_ = false;
+    bool counting_ = false;  // the clock ran at the start of this step
     bool new_best_ = false;
     std::uint32_t step_ = 0;
     std::optional<float> gap_;
