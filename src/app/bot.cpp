@@ -45,7 +45,7 @@ BotLine Bot::PlayRunning(const BotLevel& asked) {
     line.vehicle = DataStorage::current_vehicle;
     script_.Note("mode " + std::to_string(line.level.mode) + " level " +
                  std::to_string(line.level.level));
-    line.outcome = LevelDriver(engine_, script_).Run();
+    line.outcome = LevelDriver(engine_, script_, {}, start_late_).Run();
     line.cash = DataStorage::Cash();
     return line;
 }

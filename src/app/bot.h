@@ -36,6 +36,7 @@ class Bot {
         : engine_(engine),
           script_(script),
           menus_(engine, script, choices),
+          start_late_(choices.start_late),
           report_(std::move(report)) {}
 
     // Empty when every level was completed; else what stopped the run.
@@ -49,6 +50,7 @@ class Bot {
     platform::Engine& engine_;
     BotScript& script_;
     MenuWalker menus_;
+    double start_late_;
     Report report_;
 };
 

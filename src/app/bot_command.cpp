@@ -90,7 +90,8 @@ std::string PlayPlan(platform::Engine& engine, const BotOptions& options,
         options.own_profile ? "COPY_OF_THE_PROFILE_BEFORE_THE_RUN" : "NEW_EMPTY_FOLDER"));
     script.Do("fps " + std::to_string(options.fps));
     PrintHeader(out);
-    Bot bot(engine, script, BotChoices{options.env, options.vehicle, options.all},
+    Bot bot(engine, script,
+            BotChoices{options.env, options.vehicle, options.all, options.start_late},
             [&](const BotLine& line) {
                 ++tally.played;
                 if (line.outcome.complete) ++tally.complete;
@@ -171,6 +172,10 @@ void AddBotOptions(CLI::App& cli, BotOptions& options) {
     cli.add_option("--fps", options.fps,
                    "Frames per second: every frame steps the game by exactly 1/N s (default 60)")
         ->check(CLI::Range(Automation::kMinFps, Automation::kMaxFps));
+    cli.add_option("--start-late", options.start_late,
+                   "Seconds to wait at the start line of each level before driving (0-60): a "
+                   "slower run, to race a ghost")
+        ->check(CLI::Range(0.0, 60.0));
     cli.add_option("--record", options.record,
                    "Write the run as an automation script that `stunt automate` replays");
 }

@@ -28,6 +28,7 @@ struct BotOptions {
     std::string record;      // the automation script of the run; empty for none
     bool verbose = false;    // routine log lines on standard error too
     int fps = 60;            // every frame lasts 1/fps s of game time
+    double start_late = 0;   // seconds each level's run waits at the start line
 };
 
 // A fresh temporary folder (for a profile) that lives as long as the object; empty path when

@@ -81,6 +81,7 @@ LevelOutcome LevelDriver::Run() {
     MainScript* main = MainScript::Instance();
     if (!main) return finish("no level run");
     if (!WaitForStart()) return finish("the level did not start");
+    if (start_late_ > 0) script_.Frames(script_.FramesFor(start_late_));
     platform::Ref<platform::VehicleController> car(main->PlayerController());
     auto* pilot = car ? car->gameObject().GetComponent<platform::Autopilot>() : nullptr;
     if (!pilot || pilot->route.empty()) return finish("no route");

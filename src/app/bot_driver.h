@@ -36,8 +36,10 @@ class LevelDriver {
         std::function<void()> frame;
     };
 
-    LevelDriver(platform::Engine& engine, BotScript& script, Hooks hooks = {})
-        : engine_(engine), script_(script), hooks_(std::move(hooks)) {}
+    // `start_late`: seconds of the running clock to wait at the start line before driving off.
+    LevelDriver(platform::Engine& engine, BotScript& script, Hooks hooks = {},
+                double start_late = 0)
+        : engine_(engine), script_(script), hooks_(std::move(hooks)), start_late_(start_late) {}
     LevelOutcome Run();
 
   private:
@@ -49,6 +51,7 @@ class LevelDriver {
     platform::Engine& engine_;
     BotScript& script_;
     Hooks hooks_;
+    double start_late_;
 };
 
 }  // namespace stunt::app

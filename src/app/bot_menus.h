@@ -26,6 +26,7 @@ struct BotChoices {
     // A locked environment or a vehicle that cash cannot buy yet: the city and vehicle 0 stand in
     // (for a campaign, which opens them as it goes) rather than stopping the run.
     bool stand_in = false;
+    double start_late = 0;  // seconds of the running clock at the start line before driving off
 };
 
 // The run cannot go on: a locked mode, environment or level, a vehicle too dear, a screen that
