@@ -2,6 +2,7 @@
 // one game frame per animation frame of the browser. The page (index.html) starts it once the
 // saved games are read from the browser's storage; a page opened for automation runs the
 // game's frames only through the automation commands it is sent, and draws between them.
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
@@ -104,6 +105,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void stunt_web_start(int persistent) {
     // A script's frames run the front end's layers as a window's script does (the text face,
     // the on-screen controls), but draw nothing: the page draws between the commands.
     if (options.automation) session_options.drawFromSeconds = web::kNeverDraw;
+    // A phone's screen has two or three pixels a point. The widgets are laid out in pixels but
+    // drawn through Dear ImGui in points, which would show a magnified corner of the picture:
+    // the page draws one pixel a point, as a desktop browser at 100%.
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     std::string error;
     game->session = desktop::PlaySession::Open(engine, session_options, error);
     if (!game->session) {

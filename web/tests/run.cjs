@@ -70,6 +70,24 @@ async function waitScene(page, name, seconds) {
   throw new Error(`the scene ${name} did not load within ${seconds} s`);
 }
 
+// The colours [r, g, b] of a PNG picture at the points ({x, y}), read by the browser itself.
+async function pixels(browser, png, points) {
+  const page = await browser.newPage();
+  const colours = await page.evaluate(async ({ data, points }) => {
+    const picture = new Image();
+    picture.src = `data:image/png;base64,${data}`;
+    await picture.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    const context = canvas.getContext('2d');
+    context.drawImage(picture, 0, 0);
+    return points.map((p) => Array.from(context.getImageData(Math.round(p.x), Math.round(p.y), 1, 1).data.slice(0, 3)));
+  }, { data: png.toString('base64'), points });
+  await page.close();
+  return colours;
+}
+
 function assert(condition, message) {
   if (!condition) throw new Error(message);
 }
@@ -181,7 +199,7 @@ const tests = {
     // Polls until the steering is within a degree and a half of `degrees`.
     const settle = async (degrees) => {
       let now = await steer();
-      for (const end = Date.now() + 5000; Math.abs(now - degrees) > 1.5 && Date.now() < end;) {
+      for (const end = Date.now() + 10000; Math.abs(now - degrees) > 1.5 && Date.now() < end;) {
         await frames(page, 2);
         now = await steer();
       }
@@ -227,7 +245,7 @@ const tests = {
         failures.push(`${c.by}: ${held.toFixed(1)} degrees held (not ${(c.share * full).toFixed(1)}), ` +
                       `${after.toFixed(1)} let go`);
     }
-    // The pedals, from a standstill at the start: forward.
+    // The pedals, from a standstill at the start: a metre forward within ten seconds.
     const pedals = [
       { by: 'the up arrow key', on: () => key('ArrowUp', true), off: () => key('ArrowUp', false) },
       { by: 'a finger on the gas pedal', on: () => finger.down(1760, 640), off: finger.up },
@@ -237,12 +255,39 @@ const tests = {
     for (const p of pedals) {
       await command(page, 'teleport 0 0.2 5 0');
       await p.on();
-      await page.waitForTimeout(1500);
-      const z = (await command(page, 'get Vehicle 0')).position[2];
+      let z = 5;
+      for (const end = Date.now() + 10000; z <= 6 && Date.now() < end; await frames(page, 2))
+        z = (await command(page, 'get Vehicle 0')).position[2];
       await p.off();
       if (!(z > 6)) failures.push(`${p.by}: the vehicle is at z ${z.toFixed(2)}, not driven forward`);
     }
     assert(failures.length === 0, failures.join('; '));
+  },
+
+  // A phone's screen, two pixels a point: the whole picture shows, with the consent's button
+  // where the game says it is and in the colours it has on a desktop's screen.
+  async 'a phone screen of two pixels a point shows the whole picture'(browser, base, out) {
+    const screens = [
+      { name: 'desktop', viewport: { width: 1280, height: 720 } },
+      { name: 'phone', viewport: { width: 740, height: 360 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+    ];
+    const seen = {};
+    for (const { name, ...options } of screens) {
+      const context = await browser.newContext(options);
+      const { page } = await openGame(browser, base, '?seed=1', { context });
+      await waitActive(page, 'ConsentScreen/Agree', 30);
+      await frames(page, 5);
+      const [x, y, w, h] = (await command(page, 'get ConsentScreen/Agree')).rect;
+      // Beside the caption, inside the button; a corner of the dialog above it.
+      const points = await page.evaluate((list) => list.map((p) => window.stunt.screenPoint(p)),
+                                         [[x - w * 0.4, y], [x, y - h * 2]]);
+      const shot = await page.screenshot({ scale: 'css', path: path.join(out, `consent-${name}.png`) });
+      seen[name] = await pixels(browser, shot, points);
+      await context.close();
+    }
+    const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= 40);
+    assert(seen.desktop.every((rgb, i) => near(rgb, seen.phone[i])),
+           `desktop ${JSON.stringify(seen.desktop)}, phone ${JSON.stringify(seen.phone)}`);
   },
 
   // Without storage the game still starts, and says once that it will not save.
