@@ -1,19 +1,101 @@
 #include "backends/curl_web_downloader.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <system_error>
+#include <type_traits>
 
 #include <fmt/format.h>
 
 #include "platform/services/file_system.h"
 
 namespace stunt::backends {
+namespace {
+
+// libcurl, opened by the first download: a run that downloads nothing never maps it, nor the
+// forty-odd libraries behind it, whose relocation was most of a headless command's start.
+struct CurlLibrary {
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+};
+
+CurlLibrary g_curl;
+
+// Once per process, set up and never closed; false with `error` set when it cannot be had.
+bool LoadCurl(std::string& error) {
+    static std::once_flag once;
+    static std::string failure;
+    static bool loaded = false;
+    std::call_once(once, [] {
+        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            failure = why ? why : "libcurl.so.4 cannot be loaded";
+            return;
+        }
+        CurlLibrary lib;
+        bool found = true;
+        auto bind = [&](auto& slot, const char* name) {
+            void* symbol = dlsym(handle, name);
+            found = found && symbol;
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(symbol);
+        };
+        bind(lib.global_init, "curl_global_init");
+        bind(lib.easy_init, "curl_easy_init");
+        bind(lib.easy_cleanup, "curl_easy_cleanup");
+        bind(lib.easy_setopt, "curl_easy_setopt");
+        bind(lib.easy_getinfo, "curl_easy_getinfo");
+        bind(lib.easy_strerror, "curl_easy_strerror");
+        bind(lib.multi_init, "curl_multi_init");
+        bind(lib.multi_cleanup, "curl_multi_cleanup");
+        bind(lib.multi_add_handle, "curl_multi_add_handle");
+        bind(lib.multi_remove_handle, "curl_multi_remove_handle");
+        bind(lib.multi_perform, "curl_multi_perform");
+        bind(lib.multi_poll, "curl_multi_poll");
+        bind(lib.multi_wakeup, "curl_multi_wakeup");
+        bind(lib.multi_info_read, "curl_multi_info_read");
+        if (!found) {
+            failure = "libcurl.so.4 is too old (a function is missing)";
+            return;
+        }
+        // Process-wide set-up, once, before any transfer; never undone while the process runs.
+        if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            failure = "libcurl did not start";
+            return;
+        }
+        g_curl = lib;
+        loaded = true;
+    });
+    error = failure;
+    return loaded;
+}
+
+// Only reached once LoadCurl succeeded: every handle comes from it.
+const CurlLibrary& Curl() {
+    return g_curl;
+}
+
+}  // namespace
 
 struct CurlWebDownloader::Transfer {
     platform::WebRequest request;
@@ -29,7 +111,7 @@ struct CurlWebDownloader::Transfer {
     Transfer(const Transfer&) = delete;  // owns the easy handle
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
+        if (easy) Curl().easy_cleanup(easy);
     }
 };
 
@@ -43,7 +125,7 @@ CURLM* Multi(void* handle) {
 
 long HttpStatus(CURL* easy) {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     return status;
 }
 
@@ -68,8 +150,13 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           curl_strnequal(text.data(), prefix.data(), prefix.size()) != 0;
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
+            return false;
+    }
+    return true;
 }
 
 // Returns an error text, or empty when the handle is ready.
@@ -78,7 +165,7 @@ std::string Configure(Transfer& t, const CurlWebDownloader::Limits& limits) {
     const auto& r = t.request;
     bool ok = true;
     auto set = [&](CURLoption option, auto value) {
-        ok = ok && curl_easy_setopt(e, option, value) == CURLE_OK;
+        ok = ok && Curl().easy_setopt(e, option, value) == CURLE_OK;
     };
     set(CURLOPT_URL, r.url.c_str());
     // No file://, ftp:// or other schemes, neither asked for nor reached by a redirect; an
@@ -133,7 +220,7 @@ platform::WebResult Outcome(const Transfer& t, CURLcode code,
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         result.error = TimedOut(t, limits);
     } else if (code != CURLE_OK) {
-        result.error = t.error_buffer[0] ? t.error_buffer : curl_easy_strerror(code);
+        result.error = t.error_buffer[0] ? t.error_buffer : Curl().easy_strerror(code);
     } else if (result.http_status < 200 || result.http_status >= 300) {
         // A redirect that was not followed, or no status at all: not the file asked for.
         result.error = fmt::format("HTTP {}", result.http_status);
@@ -145,27 +232,17 @@ platform::WebResult Outcome(const Transfer& t, CURLcode code,
 
 }  // namespace
 
+// Nothing of libcurl yet: the worker loads it when the first request comes.
 CurlWebDownloader::CurlWebDownloader(platform::MainThreadQueue& queue, platform::Log& log,
                                      Limits limits)
-    : queue_(queue), log_(log), limits_(limits) {
-    // Process-wide set-up, once, before any transfer; never undone while the process runs.
-    static std::once_flag global_init;
-    static CURLcode global_status = CURLE_OK;
-    std::call_once(global_init, [] { global_status = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (global_status == CURLE_OK) multi_ = curl_multi_init();
-    if (!multi_) {
-        log_.Error("web downloads are unavailable: libcurl did not start");
-        return;
-    }
-    worker_ = std::thread([this] { Run(); });
-}
+    : queue_(queue), log_(log), limits_(limits) {}
 
 CurlWebDownloader::~CurlWebDownloader() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        if (multi_) Curl().multi_wakeup(Multi(multi_));
     }
-    if (multi_) curl_multi_wakeup(Multi(multi_));
     if (worker_.joinable()) worker_.join();
     // Requests the worker never saw (or all of them, without a worker).
     for (auto& transfer : pending_) {
@@ -174,24 +251,60 @@ CurlWebDownloader::~CurlWebDownloader() {
         Finish(std::move(transfer), std::move(result));
     }
     pending_.clear();
-    if (multi_) curl_multi_cleanup(Multi(multi_));
+    if (multi_) Curl().multi_cleanup(Multi(multi_));
 }
 
 void CurlWebDownloader::Get(platform::WebRequest request, Done done) {
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->done = std::move(done);
-    if (!multi_) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!unavailable_) {
+            pending_.push_back(std::move(transfer));
+            if (multi_) {
+                Curl().multi_wakeup(Multi(multi_));
+            } else if (!worker_.joinable()) {
+                StartWorker();
+            }
+            if (!unavailable_) return;
+            transfer = std::move(pending_.back());
+            pending_.pop_back();
+        }
+    }
+    platform::WebResult result;
+    result.error = "web downloads are unavailable";
+    Finish(std::move(transfer), std::move(result));
+}
+
+void CurlWebDownloader::StartWorker() {
+    try {
+        worker_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+        unavailable_ = true;
+        log_.Error("web downloads are unavailable: no thread for them");
+    }
+}
+
+// On the worker: libcurl and its transfer set, or every request waiting fails.
+void* CurlWebDownloader::StartCurl() {
+    std::string why;
+    void* multi = LoadCurl(why) ? Curl().multi_init() : nullptr;
+    std::deque<std::unique_ptr<Transfer>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        multi_ = multi;
+        if (multi) return multi;
+        unavailable_ = true;
+        waiting.swap(pending_);
+    }
+    log_.Error("web downloads are unavailable: " + (why.empty() ? "libcurl did not start" : why));
+    for (auto& transfer : waiting) {
         platform::WebResult result;
         result.error = "web downloads are unavailable";
         Finish(std::move(transfer), std::move(result));
-        return;
     }
-    {
-        std::lock_guard lock(mutex_);
-        pending_.push_back(std::move(transfer));
-    }
-    curl_multi_wakeup(Multi(multi_));
+    return nullptr;
 }
 
 void CurlWebDownloader::Finish(std::unique_ptr<Transfer> transfer, platform::WebResult result) {
@@ -209,7 +322,8 @@ void CurlWebDownloader::Finish(std::unique_ptr<Transfer> transfer, platform::Web
 }
 
 void CurlWebDownloader::Run() {
-    CURLM* multi = Multi(multi_);
+    CURLM* multi = Multi(StartCurl());
+    if (!multi) return;
     std::map<Transfer*, std::unique_ptr<Transfer>> running;
     for (;;) {
         std::deque<std::unique_ptr<Transfer>> incoming;
@@ -221,7 +335,7 @@ void CurlWebDownloader::Run() {
         }
         if (stopping) {
             for (auto& [raw, transfer] : running) {
-                curl_multi_remove_handle(multi, raw->easy);
+                Curl().multi_remove_handle(multi, raw->easy);
                 platform::WebResult result;
                 result.error = "cancelled";
                 Finish(std::move(transfer), std::move(result));
@@ -232,14 +346,14 @@ void CurlWebDownloader::Run() {
             return;
         }
         for (auto& transfer : incoming) {
-            transfer->easy = curl_easy_init();
+            transfer->easy = Curl().easy_init();
             std::string error =
                 transfer->easy ? Configure(*transfer, limits_) : "cannot start a transfer";
             if (error.empty()) {
                 transfer->file.emplace(transfer->request.destination);
                 if (!transfer->file->is_open()) error = transfer->file->error();
             }
-            if (error.empty() && curl_multi_add_handle(multi, transfer->easy) != CURLM_OK) {
+            if (error.empty() && Curl().multi_add_handle(multi, transfer->easy) != CURLM_OK) {
                 error = "cannot start a transfer";
             }
             if (!error.empty()) {
@@ -253,15 +367,15 @@ void CurlWebDownloader::Run() {
         }
 
         int still_running = 0;
-        curl_multi_perform(multi, &still_running);
+        Curl().multi_perform(multi, &still_running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        while (CURLMsg* message = Curl().multi_info_read(multi, &queued)) {
             if (message->msg != CURLMSG_DONE) continue;
             char* private_data = nullptr;
-            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &private_data);
+            Curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &private_data);
             auto* raw = reinterpret_cast<Transfer*>(private_data);
             const CURLcode code = message->data.result;
-            curl_multi_remove_handle(multi, message->easy_handle);
+            Curl().multi_remove_handle(multi, message->easy_handle);
             auto found = running.find(raw);
             if (found == running.end()) continue;
             platform::WebResult result = Outcome(*raw, code, limits_);
@@ -275,7 +389,7 @@ void CurlWebDownloader::Run() {
             Finish(std::move(transfer), std::move(result));
         }
         // Wakes early on network activity, on Get and on destruction.
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        Curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
     }
 }
 

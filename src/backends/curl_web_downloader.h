@@ -17,9 +17,10 @@
 namespace stunt::backends {
 
 // Downloads with libcurl on one worker thread that drives every transfer at once. Results reach
-// the main thread through the queue. The destructor cancels what is still running (each such
-// request completes with "cancelled", its temporary file removed) and joins the worker; the queue
-// must outlive the downloader.
+// the main thread through the queue. libcurl is loaded by the worker, which starts with the first
+// request: a run without downloads never loads it. The destructor cancels what is still running
+// (each such request completes with "cancelled", its temporary file removed) and joins the worker;
+// the queue must outlive the downloader.
 class CurlWebDownloader : public platform::WebDownloader {
   public:
     using Limits = WebDownloadLimits;
@@ -38,12 +39,16 @@ class CurlWebDownloader : public platform::WebDownloader {
 
   private:
     void Run();
+    void StartWorker();  // the lock is held
+    void* StartCurl();
     void Finish(std::unique_ptr<Transfer> transfer, platform::WebResult result);
 
     platform::MainThreadQueue& queue_;
     platform::Log& log_;
     const Limits limits_;
-    void* multi_ = nullptr;  // CURLM*, used by the worker only (wakeups excepted)
+    void* multi_ =
+        nullptr;  // CURLM*, used by the worker only (wakeups excepted); set under the lock
+    bool unavailable_ = false;  // libcurl or a thread could not be had: requests fail at once
 
     std::mutex mutex_;
     std::deque<std::unique_ptr<Transfer>> pending_;

@@ -154,8 +154,9 @@ TEST(UserFolders, FollowTheDesktopsBaseDirectoriesAndTheLogSplitsByLevel) {
 }
 
 // The loader's own report of every library it loads: the headless commands start the game
-// without the window's libraries.
-TEST(CommandLine, HeadlessCommandsNeverLoadTheWindowsLibraries) {
+// without the window's libraries, and without libcurl while nothing is downloaded (cross-promotion
+// is off without a server in the settings).
+TEST(CommandLine, HeadlessCommandsLoadNeitherTheWindowsLibrariesNorTheNetworksUnasked) {
     ScratchDir dir("cli-headless");
     const std::string data = (dir.path() / "data").string();
     const std::vector<std::vector<std::string>> commands = {
@@ -167,7 +168,7 @@ TEST(CommandLine, HeadlessCommandsNeverLoadTheWindowsLibraries) {
         const ProgramRun run = RunProgram(STUNT_PROGRAM, args, "quit\n", dir, {"LD_DEBUG=libs"});
         EXPECT_EQ(run.status, 0) << args.front();
         ASSERT_NE(run.errors.find("libc.so"), std::string::npos) << "no loader report";
-        for (const char* library : {"libSDL2", "libGL", "libEGL", "libOpenGL"})
+        for (const char* library : {"libSDL2", "libGL", "libEGL", "libOpenGL", "libcurl"})
             EXPECT_EQ(run.errors.find(library), std::string::npos)
                 << args.front() << " " << library;
     }
