@@ -1,12 +1,12 @@
 // `stunt play` in a real window: the built program under a virtual X server (or the display the
 // tests run on), its screenshots read back and looked at.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "backends/png_decoder.h"
 #include "desktop/window.h"
 #include "support/program_run.h"
+#include "virtual_display.h"
 
 namespace stunt::desktop {
 namespace {
@@ -22,39 +23,42 @@ namespace fs = std::filesystem;
 using testing::ProgramRun;
 using testing::RunProgram;
 using testing::ScratchDir;
+using testing::VirtualDisplay;
 
-// How to reach a display: the one there is, else xvfb-run from the PATH, else SDL's offscreen
-// driver when a GL context can be made there; nothing when none of them works.
-std::optional<std::vector<std::string>> DisplayLauncher() {
-    if (const char* display = std::getenv("DISPLAY"); display && *display)
-        return std::vector<std::string>{};
+// How to reach a display: the one there is, else a virtual X server of each test's own (Xvfb
+// from the PATH), else SDL's offscreen driver when a GL context can be made there.
+struct DisplayWay {
+    bool usable = false;
+    std::optional<fs::path> xvfb;  // set: each test starts its own server with this program
+};
+
+DisplayWay FindDisplay() {
+    if (const char* display = std::getenv("DISPLAY"); display && *display) return {true, {}};
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "/usr/bin";
     for (std::size_t start = 0; start <= dirs.size();) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
-        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "xvfb-run";
-        // Test programs may run side by side: each starts its search for a free server
-        // number at its own place.
-        if (fs::exists(candidate))
-            return std::vector<std::string>{
-                candidate.string(),     "-a", "-n", std::to_string(100 + getpid() % 4000), "-s",
-                "-screen 0 1280x720x24"};
+        const fs::path candidate = fs::path(dirs.substr(start, end - start)) / "Xvfb";
+        if (fs::exists(candidate)) return {true, candidate};
         start = end + 1;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     std::string error;
     WindowOptions probe;
     probe.hidden = true;
-    if (Window::Open(probe, error)) return std::vector<std::string>{};
-    return std::nullopt;
+    return {Window::Open(probe, error) != nullptr, {}};
 }
 
 class Screenshot : public ::testing::Test {
   protected:
     void SetUp() override {
-        static const auto launcher = DisplayLauncher();
-        launcher_ = launcher;
-        if (!launcher_) GTEST_SKIP() << "no display, no xvfb-run and no offscreen GL";
+        static const DisplayWay way = FindDisplay();
+        if (!way.usable) GTEST_SKIP() << "no display, no Xvfb and no offscreen GL";
+        if (way.xvfb) {
+            std::string error;
+            display_ = VirtualDisplay::Start(*way.xvfb, "1280x720x24", error);
+            ASSERT_TRUE(display_) << error;
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card needed
         // Under LeakSanitizer the program may keep what the system's GL and bus libraries
         // keep; its own leaks still count.
@@ -67,13 +71,11 @@ class Screenshot : public ::testing::Test {
     // `stunt play` on the profile in `dir` with the window's default size; in a window unless
     // told that the arguments are refused before one opens.
     ProgramRun Play(const ScratchDir& dir, std::vector<std::string> args, bool window = true) {
-        std::vector<std::string> words = window ? *launcher_ : std::vector<std::string>{};
-        words.emplace_back(STUNT_PROGRAM);
-        words.insert(words.end(), {"play", "--data-dir", (dir.path() / "profile").string()});
+        std::vector<std::string> words = {"play", "--data-dir", (dir.path() / "profile").string()};
         words.insert(words.end(), args.begin(), args.end());
-        const fs::path program = words.front();
-        words.erase(words.begin());
-        return RunProgram(program, words, "", dir);
+        std::vector<std::string> environment;
+        if (window && display_) environment.push_back("DISPLAY=" + display_->name());
+        return RunProgram(STUNT_PROGRAM, words, "", dir, environment);
     }
     // Prepares the profile with automation commands.
     static void Automate(const ScratchDir& dir, const std::string& script) {
@@ -96,7 +98,7 @@ class Screenshot : public ::testing::Test {
     // The autopilot's first level in a window at the frame rate given, to its result screen.
     void ExpectLevelCompleted(const std::vector<std::string>& rate);
 
-    std::optional<std::vector<std::string>> launcher_;
+    std::unique_ptr<VirtualDisplay> display_;  // the test's own X server, if any
 };
 
 // Not one colour (or a few): the spread of brightness and the count of distinct colours.
