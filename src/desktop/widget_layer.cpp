@@ -2,10 +2,14 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "desktop/ad_overlay.h"
 #include "desktop/service_windows.h"
 #include "desktop/widget_draw.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/transform.h"
 
 namespace stunt::desktop {
 
@@ -13,6 +17,13 @@ using platform::Color;
 using platform::Widget;
 
 namespace {
+
+std::size_t ComponentIndex(const platform::Component& component) {
+    const auto& all = component.gameObject().components();
+    return static_cast<std::size_t>(
+        std::find_if(all.begin(), all.end(), [&](const auto& c) { return c.get() == &component; }) -
+        all.begin());
+}
 
 bool HasPicture(const platform::GameObject& object) {
     return object.GetComponent<platform::Image>() || object.GetComponent<platform::RawImage>();
@@ -23,14 +34,35 @@ bool HasPicture(const platform::GameObject& object) {
 WidgetLayer::WidgetLayer(TextureCache& textures) : textures_(textures) {}
 
 std::vector<platform::Ref<Widget>> WidgetLayer::Collect(platform::Engine& engine) {
-    std::vector<platform::Ref<Widget>> widgets;
-    engine.VisitLoaded(false, [&](platform::GameObject& object) {
-        for (const auto& component : object.components()) {
-            auto* widget = dynamic_cast<Widget*>(component.get());
-            if (widget && widget->isActiveAndEnabled()) widgets.emplace_back(widget);
-        }
-        return true;
+    // The engine's list of widgets holds them in creation order, hidden ones too; the drawing
+    // order is the scenes' order, which the few shown ones are sorted into.
+    struct Placed {
+        Widget* widget;
+        std::vector<std::size_t> path;  // the scene, then the sibling index of each ancestor
+        std::size_t component;
+    };
+    std::vector<Placed> shown;
+    engine.ForEachListed<Widget>([&](Widget& widget) {
+        if (!widget.isActiveAndEnabled()) return;
+        const platform::GameObject& object = widget.gameObject();
+        const platform::Scene* scene = &object.scene();
+        // A scene still loading in the background is not drawn yet.
+        if (scene != &engine.activeScene() && scene != &engine.persistentScene()) return;
+        Placed placed{&widget, {}, ComponentIndex(widget)};
+        for (const platform::Transform* t = &object.transform(); t; t = t->parent())
+            placed.path.push_back(t->GetSiblingIndex());
+        placed.path.push_back(scene == &engine.activeScene() ? 0 : 1);
+        std::reverse(placed.path.begin(), placed.path.end());
+        shown.push_back(std::move(placed));
     });
+    // A parent's path is a prefix of its children's, so it sorts before them.
+    std::sort(shown.begin(), shown.end(), [](const Placed& a, const Placed& b) {
+        return a.path != b.path ? a.path < b.path : a.component < b.component;
+    });
+    std::vector<platform::Ref<Widget>> widgets;
+    widgets.reserve(shown.size());
+    for (const Placed& placed : shown)
+        widgets.emplace_back(placed.widget);
     return widgets;
 }
 

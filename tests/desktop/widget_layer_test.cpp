@@ -197,6 +197,30 @@ TEST_F(WidgetPointerTest, WidgetsAreDrawnParentsFirstAndOnlyWhileActive) {
     EXPECT_EQ(order, (std::vector<std::string>{"Play:other", "Play:other", "Label:text"}));
 }
 
+// The engine lists widgets as they are made; the drawing follows the scenes instead: the
+// persistent scene over the active one, a moved object at its new place among its siblings.
+TEST_F(WidgetPointerTest, WidgetsAreDrawnInSceneOrderWhateverOrderTheyWereMadeIn) {
+    auto add = [](GameObject& object) { object.AddComponent<platform::Text>(); };
+    GameObject& kept = engine().persistentScene().CreateObject("Kept");
+    add(kept);
+    GameObject& late_child = Create("LateChild");
+    add(late_child);
+    GameObject& panel = Create("Panel");
+    add(panel);
+    GameObject& first = Create("First", &panel);
+    add(first);
+    late_child.transform().SetParent(&panel.transform(), false);
+    GameObject& second = Create("Second", &panel);
+    add(second);
+    second.transform().SetSiblingIndex(0);
+    add(panel);  // a second widget on the panel, after its first but before its children
+    std::vector<std::string> order;
+    for (const auto& w : WidgetLayer::Collect(engine()))
+        order.push_back(w->gameObject().name());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"Panel", "Panel", "Second", "First", "LateChild", "Kept"}));
+}
+
 TEST_F(WidgetPointerTest, ClicksReachTheButtonUnderTheTopmostWidget) {
     MakeButton("Play", {960, 540, 400, 120});
     MakeButton("Settings", {1700, 120, 140, 140});

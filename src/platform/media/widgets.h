@@ -15,6 +15,8 @@ namespace stunt::platform {
 // Base of the on-screen widgets: a rectangle in the 16:9 logical layout (1920 x 1080).
 class Widget : public Component {
   public:
+    using ListedAs = Widget;  // the window's widget layer reads every widget each frame
+
     Rect rect;
 };
 
