@@ -1,7 +1,6 @@
 #include "backends/curl_web_downloader.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,10 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <system_error>
-#include <type_traits>
 
 #include <fmt/format.h>
 
+#include "backends/shared_library.h"
 #include "platform/services/file_system.h"
 
 namespace stunt::backends {
@@ -39,60 +38,37 @@ struct CurlLibrary {
     decltype(&curl_multi_info_read) multi_info_read = nullptr;
 };
 
-CurlLibrary g_curl;
-
-// Once per process, set up and never closed; false with `error` set when it cannot be had.
-bool LoadCurl(std::string& error) {
-    static std::once_flag once;
-    static std::string failure;
-    static bool loaded = false;
-    std::call_once(once, [] {
-        void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            failure = why ? why : "libcurl.so.4 cannot be loaded";
-            return;
-        }
-        CurlLibrary lib;
-        bool found = true;
-        auto bind = [&](auto& slot, const char* name) {
-            void* symbol = dlsym(handle, name);
-            found = found && symbol;
-            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(symbol);
-        };
-        bind(lib.global_init, "curl_global_init");
-        bind(lib.easy_init, "curl_easy_init");
-        bind(lib.easy_cleanup, "curl_easy_cleanup");
-        bind(lib.easy_setopt, "curl_easy_setopt");
-        bind(lib.easy_getinfo, "curl_easy_getinfo");
-        bind(lib.easy_strerror, "curl_easy_strerror");
-        bind(lib.multi_init, "curl_multi_init");
-        bind(lib.multi_cleanup, "curl_multi_cleanup");
-        bind(lib.multi_add_handle, "curl_multi_add_handle");
-        bind(lib.multi_remove_handle, "curl_multi_remove_handle");
-        bind(lib.multi_perform, "curl_multi_perform");
-        bind(lib.multi_poll, "curl_multi_poll");
-        bind(lib.multi_wakeup, "curl_multi_wakeup");
-        bind(lib.multi_info_read, "curl_multi_info_read");
-        if (!found) {
-            failure = "libcurl.so.4 is too old (a function is missing)";
-            return;
-        }
-        // Process-wide set-up, once, before any transfer; never undone while the process runs.
-        if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            failure = "libcurl did not start";
-            return;
-        }
-        g_curl = lib;
-        loaded = true;
-    });
-    error = failure;
-    return loaded;
+// An error text, empty when every function was found and libcurl started.
+std::string BindCurlLibrary(void* library, CurlLibrary& lib) {
+    bool found = true;
+    auto bind = [&](auto& slot, const char* name) {
+        found = SharedLibrary::Bind(library, slot, name) && found;
+    };
+    bind(lib.global_init, "curl_global_init");
+    bind(lib.easy_init, "curl_easy_init");
+    bind(lib.easy_cleanup, "curl_easy_cleanup");
+    bind(lib.easy_setopt, "curl_easy_setopt");
+    bind(lib.easy_getinfo, "curl_easy_getinfo");
+    bind(lib.easy_strerror, "curl_easy_strerror");
+    bind(lib.multi_init, "curl_multi_init");
+    bind(lib.multi_cleanup, "curl_multi_cleanup");
+    bind(lib.multi_add_handle, "curl_multi_add_handle");
+    bind(lib.multi_remove_handle, "curl_multi_remove_handle");
+    bind(lib.multi_perform, "curl_multi_perform");
+    bind(lib.multi_poll, "curl_multi_poll");
+    bind(lib.multi_wakeup, "curl_multi_wakeup");
+    bind(lib.multi_info_read, "curl_multi_info_read");
+    if (!found) return "libcurl.so.4 is too old (a function is missing)";
+    // Process-wide set-up, once, before any transfer; never undone while the process runs.
+    if (lib.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "libcurl did not start";
+    return "";
 }
 
-// Only reached once LoadCurl succeeded: every handle comes from it.
+LazyLibrary<CurlLibrary> g_curl("libcurl.so.4", &BindCurlLibrary);
+
+// Only reached once g_curl.Load succeeded: every handle comes from it.
 const CurlLibrary& Curl() {
-    return g_curl;
+    return *g_curl;
 }
 
 }  // namespace
@@ -289,7 +265,7 @@ void CurlWebDownloader::StartWorker() {
 // On the worker: libcurl and its transfer set, or every request waiting fails.
 void* CurlWebDownloader::StartCurl() {
     std::string why;
-    void* multi = LoadCurl(why) ? Curl().multi_init() : nullptr;
+    void* multi = g_curl.Load(why) ? Curl().multi_init() : nullptr;
     std::deque<std::unique_ptr<Transfer>> waiting;
     {
         std::lock_guard lock(mutex_);

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "backends/shared_library.h"
 #include "platform/services/file_system.h"
 #include "platform/services/log.h"
 
@@ -17,13 +18,65 @@ namespace stunt::backends {
 namespace fs = std::filesystem;
 namespace {
 
+// libzip, opened at the first archive: the libraries behind it (a cryptography library among
+// them) were a good part of a headless command's start, and most runs never see an archive.
+struct ZipLibrary {
+    decltype(&zip_discard) discard = nullptr;
+    decltype(&zip_fclose) fclose = nullptr;
+    decltype(&zip_file_get_external_attributes) file_get_external_attributes = nullptr;
+    decltype(&zip_get_name) get_name = nullptr;
+    decltype(&zip_fread) fread = nullptr;
+    decltype(&zip_file_strerror) file_strerror = nullptr;
+    decltype(&zip_stat_init) stat_init = nullptr;
+    decltype(&zip_stat_index) stat_index = nullptr;
+    decltype(&zip_fopen_index) fopen_index = nullptr;
+    decltype(&zip_strerror) strerror = nullptr;
+    decltype(&zip_open) open = nullptr;
+    decltype(&zip_error_init_with_code) error_init_with_code = nullptr;
+    decltype(&zip_error_strerror) error_strerror = nullptr;
+    decltype(&zip_error_fini) error_fini = nullptr;
+    decltype(&zip_get_num_entries) get_num_entries = nullptr;
+};
+
+// An error text, empty when every function was found.
+std::string BindZipLibrary(void* library, ZipLibrary& lib) {
+    bool found = true;
+    auto bind = [&](auto& slot, const char* name) {
+        found = SharedLibrary::Bind(library, slot, name) && found;
+    };
+    bind(lib.discard, "zip_discard");
+    bind(lib.fclose, "zip_fclose");
+    bind(lib.file_get_external_attributes, "zip_file_get_external_attributes");
+    bind(lib.get_name, "zip_get_name");
+    bind(lib.fread, "zip_fread");
+    bind(lib.file_strerror, "zip_file_strerror");
+    bind(lib.stat_init, "zip_stat_init");
+    bind(lib.stat_index, "zip_stat_index");
+    bind(lib.fopen_index, "zip_fopen_index");
+    bind(lib.strerror, "zip_strerror");
+    bind(lib.open, "zip_open");
+    bind(lib.error_init_with_code, "zip_error_init_with_code");
+    bind(lib.error_strerror, "zip_error_strerror");
+    bind(lib.error_fini, "zip_error_fini");
+    bind(lib.get_num_entries, "zip_get_num_entries");
+    if (!found) return "libzip.so.4 is too old (a function is missing)";
+    return "";
+}
+
+LazyLibrary<ZipLibrary> g_zip("libzip.so.4", &BindZipLibrary);
+
+// Only reached once g_zip.Load succeeded.
+const ZipLibrary& Zip() {
+    return *g_zip;
+}
+
 constexpr std::size_t kMaxNameBytes = 200;  // leaves room for the temporary name's suffix
 
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    void operator()(zip_t* archive) const { Zip().discard(archive); }
 };
 struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { Zip().fclose(file); }
 };
 
 enum class EntryKind { File, Skip };
@@ -61,7 +114,7 @@ std::optional<std::string> CheckName(std::string_view name, EntryKind& kind) {
 std::optional<std::string> CheckType(zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
+    if (Zip().file_get_external_attributes(archive, index, 0, &system, &attributes) != 0) {
         return "unreadable entry attributes";
     }
     if (system != ZIP_OPSYS_UNIX) return std::nullopt;
@@ -104,7 +157,7 @@ std::optional<std::string> ListFiles(const Source& in, zip_uint64_t count, Extra
     const fs::path archive_canonical = fs::weakly_canonical(in.path, ec);
     for (zip_uint64_t i = 0; i < count; ++i) {
         // The name as it would be written (old archives' names are converted to UTF-8).
-        const char* entry_name = zip_get_name(in.archive, i, ZIP_FL_ENC_GUESS);
+        const char* entry_name = Zip().get_name(in.archive, i, ZIP_FL_ENC_GUESS);
         if (!entry_name) return fmt::format("entry {} has no readable name", i);
         const std::string_view name = entry_name;
         EntryKind kind = EntryKind::Skip;
@@ -158,8 +211,8 @@ std::optional<std::string> CopyOut(zip_file_t* entry, platform::AtomicFile& file
                                    std::uint64_t& total) {
     std::uint64_t produced = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(entry, buffer.data(), buffer.size());
-        if (got < 0) return fmt::format("{} is damaged: {}", name, zip_file_strerror(entry));
+        const zip_int64_t got = Zip().fread(entry, buffer.data(), buffer.size());
+        if (got < 0) return fmt::format("{} is damaged: {}", name, Zip().file_strerror(entry));
         if (got == 0) break;
         produced += static_cast<std::uint64_t>(got);
         total += static_cast<std::uint64_t>(got);
@@ -188,13 +241,13 @@ std::optional<std::string> StageFiles(const Source& in, const std::vector<FileEn
     std::vector<char> buffer(64 * 1024);
     for (const auto& [index, name] : files) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(in.archive, index, 0, &stat) != 0) {
+        Zip().stat_init(&stat);
+        if (Zip().stat_index(in.archive, index, 0, &stat) != 0) {
             return fmt::format("entry {} is unreadable", index);
         }
         if (auto why = CheckClaims(stat, name, in.bytes, limits)) return why;
-        std::unique_ptr<zip_file_t, EntryCloser> entry(zip_fopen_index(in.archive, index, 0));
-        if (!entry) return fmt::format("cannot read {}: {}", name, zip_strerror(in.archive));
+        std::unique_ptr<zip_file_t, EntryCloser> entry(Zip().fopen_index(in.archive, index, 0));
+        if (!entry) return fmt::format("cannot read {}: {}", name, Zip().strerror(in.archive));
         auto file = std::make_unique<platform::AtomicFile>(in.destination / name);
         if (!file->is_open()) return file->error();
         if (auto why = CopyOut(entry.get(), *file, stat, name, limits, buffer, total)) return why;
@@ -244,18 +297,19 @@ platform::ExtractResult LibzipExtractor::ExtractTopLevelFiles(const fs::path& ar
     const auto archive_bytes = fs::file_size(archive_path, ec);
     if (ec) return refuse("cannot read the archive: " + ec.message());
 
+    if (std::string why; !g_zip.Load(why)) return refuse("zip archives cannot be read: " + why);
     int open_error = 0;
     std::unique_ptr<zip_t, ArchiveCloser> archive(
-        zip_open(archive_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &open_error));
+        Zip().open(archive_path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &open_error));
     if (!archive) {
         zip_error_t error;
-        zip_error_init_with_code(&error, open_error);
-        std::string text = zip_error_strerror(&error);
-        zip_error_fini(&error);
+        Zip().error_init_with_code(&error, open_error);
+        std::string text = Zip().error_strerror(&error);
+        Zip().error_fini(&error);
         return refuse("not a readable zip archive: " + text);
     }
 
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    const zip_int64_t count = Zip().get_num_entries(archive.get(), 0);
     if (count < 0) return refuse("unreadable entry list");
     if (static_cast<zip_uint64_t>(count) > limits_.max_entries) {
         return refuse(fmt::format("{} entries, more than {}", count, limits_.max_entries));
