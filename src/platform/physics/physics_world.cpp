@@ -1,5 +1,7 @@
 #include "platform/physics/physics_world.h"
 
+#include <typeinfo>
+
 #include "platform/physics/physics_world_impl.h"
 
 namespace stunt::platform {
@@ -25,7 +27,11 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld* PhysicsWorld::Of(Engine& engine) {
-    return dynamic_cast<PhysicsWorld*>(engine.physics());
+    PhysicsSystem* system = engine.physics();
+    // Asked many times a frame: the usual exact type needs no search through the hierarchy.
+    if (system && typeid(*system) == typeid(PhysicsWorld))
+        return static_cast<PhysicsWorld*>(system);
+    return dynamic_cast<PhysicsWorld*>(system);
 }
 
 PhysicsWorld* PhysicsWorld::Ensure(Engine& engine) {
@@ -39,8 +45,10 @@ void PhysicsWorld::Step(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
     ++step_count_;
     Impl& m = *impl_;
+    ++m.wheel_epoch;
     m.SyncBeforeStep(dt);
     m.world.stepSimulation(dt, 0, dt);
+    ++m.wheel_epoch;
     m.WriteBack();
     m.CollectContacts();
     m.BuildEvents();

@@ -20,7 +20,8 @@ struct PhysicsWorld::Impl {
     std::map<std::uint32_t, std::unique_ptr<VehicleRecord>> vehicles;
     std::uint64_t next_collider_id = 1;
     std::uint32_t next_vehicle_id = 1;
-    std::vector<Pair> overlaps;  // trigger pairs overlapping after the last step, sorted
+    std::uint64_t wheel_epoch = 1;  // see VehicleRecord::known
+    std::vector<Pair> overlaps;     // trigger pairs overlapping after the last step, sorted
     // Scratch of one step, kept to reuse its memory.
     std::vector<Pair> current;
     std::vector<Touch> touches;
@@ -198,6 +199,7 @@ struct PhysicsWorld::Impl {
         e.object->setInterpolationWorldTransform(e.object->getWorldTransform());
         e.NoteInStep();
         AddToWorld(e);
+        ++wheel_epoch;
     }
 
     // A dynamic body is simulated in world space: a moving parent does not move it (whatever

@@ -309,6 +309,13 @@ struct VehicleRecord {
     Entry* chassis = nullptr;
     std::unique_ptr<SolidRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;  // a moving-ground vehicle
+    // Each wheel's pose as last worked out, good while the world's wheel epoch is the same:
+    // the pose changes only with a step, the chassis's rebuild, a reset or a new steering angle.
+    struct KnownWheel {
+        std::uint64_t epoch = 0;
+        WheelState state;
+    };
+    std::vector<KnownWheel> known;
 };
 
 // A pair of colliders, lower id first.

@@ -50,6 +50,7 @@ std::uint32_t PhysicsWorld::AddVehicle(Rigidbody& chassis, const std::vector<Whe
         info.m_rollInfluence = w.rollInfluence;
     }
     const std::uint32_t id = m.next_vehicle_id++;
+    record->known.resize(wheels.size());
     m.vehicles.emplace(id, std::move(record));
     return id;
 }
@@ -74,7 +75,9 @@ void PhysicsWorld::SetWheelControls(std::uint32_t id, std::size_t wheel, float e
     auto finite = [](float x) { return std::isfinite(x) ? x : 0.0f; };
     v.applyEngineForce(finite(engine_force), i);
     v.setBrake(std::max(finite(brake), 0.0f), i);
-    v.setSteeringValue(finite(steer_degrees) * kDegToRad, i);
+    const float steering = finite(steer_degrees) * kDegToRad;
+    if (v.getSteeringValue(i) != steering) it->second->known[wheel].epoch = 0;
+    v.setSteeringValue(steering, i);
 }
 
 std::optional<WheelState> PhysicsWorld::Wheel(std::uint32_t id, std::size_t wheel) const {
@@ -82,8 +85,11 @@ std::optional<WheelState> PhysicsWorld::Wheel(std::uint32_t id, std::size_t whee
     if (it == impl_->vehicles.end()) return std::nullopt;
     btRaycastVehicle& v = *it->second->vehicle;
     if (wheel >= static_cast<std::size_t>(v.getNumWheels())) return std::nullopt;
+    VehicleRecord::KnownWheel& known = it->second->known[wheel];
+    if (known.epoch == impl_->wheel_epoch) return known.state;
     const int i = static_cast<int>(wheel);
-    // Working out the wheel's pose clears its contact flag: keep the one of the last step.
+    // Working out the wheel's pose clears its contact flag: keep the one of the last step. The
+    // step works the poses out afresh before it reads them.
     btWheelInfo& info = v.getWheelInfo(i);
     const bool in_contact = info.m_raycastInfo.m_isInContact;
     v.updateWheelTransform(i, false);
@@ -93,6 +99,7 @@ std::optional<WheelState> PhysicsWorld::Wheel(std::uint32_t id, std::size_t whee
     s.rotation = FromBt(info.m_worldTransform.getRotation());
     s.grounded = info.m_raycastInfo.m_isInContact;
     s.skid = info.m_skidInfo;
+    known = {impl_->wheel_epoch, s};
     return s;
 }
 
@@ -100,6 +107,8 @@ void PhysicsWorld::ResetWheels(std::uint32_t id) {
     auto it = impl_->vehicles.find(id);
     if (it == impl_->vehicles.end()) return;
     btRaycastVehicle& v = *it->second->vehicle;
+    for (auto& known : it->second->known)
+        known.epoch = 0;
     v.resetSuspension();
     for (int i = 0; i < v.getNumWheels(); ++i) {
         btWheelInfo& info = v.getWheelInfo(i);

@@ -322,6 +322,40 @@ TEST(PhysicsBodies, AStaticColliderGainingABodyAtRunTimeFalls) {
     EXPECT_TRUE(s.world->Raycast({0, 5, 0}, {0, -1, 0}, 10));
 }
 
+// A wheel's pose is read many times a frame; each read shows the world as it is now.
+TEST(PhysicsVehicles, AWheelsPoseFollowsItsSteeringAResetAndEachStep) {
+    testing::PhysicsScene s;
+    s.Ground();
+    auto& chassis = s.Box("Chassis", {0, 1, 0}, {1.6f, 0.5f, 3});
+    auto& rb = chassis.AddComponent<Rigidbody>([](Rigidbody& b) { b.SetMass(800); });
+    std::vector<platform::WheelSetup> wheels(2);
+    wheels[0].connection = {-0.7f, -0.2f, 1.2f};
+    wheels[0].front = true;
+    wheels[1].connection = {0.7f, -0.2f, -1.2f};
+    const std::uint32_t car = s.world->AddVehicle(rb, wheels);
+    ASSERT_NE(car, 0u);
+    s.Steps(30);
+    const auto rest = s.world->Wheel(car, 0);
+    ASSERT_TRUE(rest && rest->grounded);
+    auto turn = [](const platform::Quat& a, const platform::Quat& b) {
+        return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    };
+
+    s.world->SetWheelControls(car, 0, 0, 0, 30);  // seen before the next step
+    EXPECT_LT(turn(s.world->Wheel(car, 0)->rotation, rest->rotation), 0.99f);
+    s.world->SetWheelControls(car, 0, 0, 0, 0);
+    EXPECT_GT(turn(s.world->Wheel(car, 0)->rotation, rest->rotation), 0.9999f);
+
+    s.world->SetWheelControls(car, 1, 2000, 0, 0);
+    const Vec3 before = s.world->Wheel(car, 1)->position;
+    s.Steps(10);
+    EXPECT_GT((s.world->Wheel(car, 1)->position - before).Length(), 0.01f);
+
+    s.world->ResetWheels(car);
+    EXPECT_FALSE(s.world->Wheel(car, 1)->grounded);
+    EXPECT_FALSE(s.world->Wheel(car, 5).has_value());
+}
+
 // ---------------------------------------------------------------- queries
 
 TEST(PhysicsQueries, RaycastSeesSolidsAndTriggersOnlyWhenAsked) {
