@@ -21,7 +21,10 @@ Vec3 Flat(Vec3 v) {
 }  // namespace
 
 VehicleController* Autopilot::Vehicle() {
-    return gameObject().GetComponent<VehicleController>();
+    // Asked every step: components are only ever added behind it, so the first stays the first.
+    if (!vehicle_)
+        vehicle_ = Ref<VehicleController>(gameObject().GetComponent<VehicleController>());
+    return vehicle_.get();
 }
 
 void Autopilot::Drive() {

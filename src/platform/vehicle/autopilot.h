@@ -44,6 +44,7 @@ class Autopilot : public Component {
     float SpeedFor(const Vec3& from) const;
     void Brake(VehicleController& car);
 
+    Ref<VehicleController> vehicle_;  // the first on the object, kept while it lives
     State state_ = State::Idle;
     std::size_t next_ = 0;
 };
