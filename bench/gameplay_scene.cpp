@@ -328,7 +328,7 @@ BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);
 // The outcome of a campaign, level by level, as a later run would compare it.
 class CampaignOutcome {
   public:
-    void Add(int level, const Fingerprint& print) { levels_.push_back({level, print.value()}); }
+    void Add(int level, const Fingerprint& print) { levels_.emplace_back(level, print.value()); }
     std::string hex() const {
         Fingerprint all;
         for (const auto& [level, print] : levels_)

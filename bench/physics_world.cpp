@@ -52,8 +52,10 @@ struct Track {
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(triggers))));
         for (int i = 0; i < triggers; ++i) {
             auto& t = scene.CreateObject("Checkpoint");
-            t.transform().SetPosition({6.0f * static_cast<float>(i % side - side / 2), 1.0f,
-                                       6.0f * static_cast<float>(i / side - side / 2)});
+            const int column = i % side - side / 2;  // whole cells from the centre
+            const int row = i / side - side / 2;
+            t.transform().SetPosition(
+                {6.0f * static_cast<float>(column), 1.0f, 6.0f * static_cast<float>(row)});
             t.AddComponent<BoxCollider>([](BoxCollider& b) {
                 b.size = {1, 1, 1};
                 b.isTrigger = true;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stunt::platform::ImageLimits limits;
     limits.max_width = 1024;
     limits.max_height = 1024;
-    limits.max_pixels = 256 * 1024;
+    limits.max_pixels = std::uint64_t{256} * 1024;
     stunt::backends::ImageDecoders decoders(log, limits);
 
     const auto picture = decoders.DecodeMemory(std::span(data, size));

@@ -32,7 +32,7 @@ void SoundManager::OnCreate() {
     _Start();
 }
 
-void SoundManager::_Start() {
+void SoundManager::_Start() {  // NOLINT(bugprone-virtual-near-miss): see the header
     if (instance.get() == this) {
         engine().MarkPersistent(gameObject());
     } else {

@@ -1,13 +1,11 @@
 #include "backends/desktop_url_opener.h"
 
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
+#include <csignal>
 #include <vector>
-
-extern char** environ;
 
 namespace stunt::backends {
 

@@ -31,7 +31,7 @@ void Offer(GameObject& panel, const std::string& title, int placement, void (Mai
 // The result panel counts its amounts up a moment after it shows; the end of the reward's count
 // offers the double reward.
 void CountUpResult(GameObject& result, const game::UIObj& ui,
-                   platform::Ref<game::LevelCompleteUI> complete) {
+                   const platform::Ref<game::LevelCompleteUI>& complete) {
     auto* reward = ui.CashText->GetComponent<game::CashIncrement>();
     reward->OnComplete.AddListener([complete] {
         if (complete) complete->OpenDoubleReward();

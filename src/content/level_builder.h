@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/effect_burst.h"
@@ -27,9 +28,11 @@ class LevelBuilder {
     using GameObject = platform::GameObject;
     using Materials = std::array<platform::MaterialPtr, kTrackMaterialCount>;
 
+    // The builder keeps a reference to the scene's materials, which outlive it.
+    // NOLINTNEXTLINE(modernize-pass-by-value)
     LevelBuilder(const Materials& materials, platform::AudioClipPtr ramp_sound,
                  platform::Ref<EffectBurst> effects)
-        : materials_(materials), ramp_sound_(std::move(ramp_sound)), effects_(effects) {}
+        : materials_(materials), ramp_sound_(std::move(ramp_sound)), effects_(std::move(effects)) {}
 
     // The finish beacons share one material, whose look follows the environment.
     platform::MaterialPtr marker;

@@ -10,6 +10,8 @@ namespace stunt::content {
 namespace {
 
 std::uint8_t Byte(float f) {
+    // Half up, as every picture so far was made; the value is clamped, never negative.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 

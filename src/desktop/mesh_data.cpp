@@ -100,7 +100,8 @@ void Disc(MeshData& m, float y, float ny) {
 // centre at height `y`.
 void Cap(std::vector<ProfilePoint>& profile, float y, float from, float to, float v0, float v1) {
     for (int r = 0; r <= kRings / 2; ++r) {
-        const float t = static_cast<float>(r) / static_cast<float>(kRings / 2);
+        constexpr int kHalfRings = kRings / 2;
+        const float t = static_cast<float>(r) / static_cast<float>(kHalfRings);
         const float lat = from + (to - from) * t;
         profile.push_back({0.5f * std::cos(lat), y + 0.5f * std::sin(lat), std::cos(lat),
                            std::sin(lat), v0 + (v1 - v0) * t});

@@ -31,10 +31,10 @@ std::unique_ptr<PlaySession> PlaySession::Open(platform::Engine& engine,
     return session;
 }
 
-PlaySession::PlaySession(platform::Engine& engine, const PlaySessionOptions& options,
+PlaySession::PlaySession(platform::Engine& engine, PlaySessionOptions options,
                          std::unique_ptr<Window> window)
     : engine_(engine),
-      options_(options),
+      options_(std::move(options)),
       window_(std::move(window)),
       textures_(std::make_unique<TextureCache>()) {
     scene_ = std::make_unique<SceneRenderer>(*textures_);

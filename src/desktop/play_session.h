@@ -78,7 +78,7 @@ class PlaySession {
     SceneRenderer& sceneRenderer() { return *scene_; }
 
   private:
-    PlaySession(platform::Engine& engine, const PlaySessionOptions& options,
+    PlaySession(platform::Engine& engine, PlaySessionOptions options,
                 std::unique_ptr<Window> window);
     bool HandleEvents();
     float NextFrameSeconds();

@@ -19,7 +19,7 @@ namespace stunt::desktop {
 // What the surface shader reads for each object drawn, laid out as its instance inputs.
 struct DrawInstance {
     Mat4 world;
-    NormalMatrix normals;
+    NormalMatrix normals{};
     platform::Vec3 size;  // lengths of its axes, for texture coordinates by size
 };
 static_assert(sizeof(DrawInstance) == 28 * sizeof(float));

@@ -42,7 +42,7 @@ NormalMatrix Mat4::Normals() const {
         for (int col = 0; col < 3; ++col) {
             const int r0 = (row + 1) % 3, r1 = (row + 2) % 3;
             const int c0 = (col + 1) % 3, c1 = (col + 2) % 3;
-            n[static_cast<std::size_t>(col * 3 + row)] =
+            n[static_cast<std::size_t>(col) * 3 + static_cast<std::size_t>(row)] =
                 sign * (at(r0, c0) * at(r1, c1) - at(r0, c1) * at(r1, c0));
         }
     }

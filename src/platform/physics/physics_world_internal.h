@@ -341,8 +341,8 @@ struct Touch {
 enum class EventKind : std::uint8_t { Exit, Enter, Stay, Collision };
 
 struct Event {
-    EventKind kind;
-    std::uint64_t a, b;
+    EventKind kind = EventKind::Exit;
+    std::uint64_t a = 0, b = 0;
     Ref<Collider> ca, cb;
     std::size_t touch = 0;  // collisions: index into the step's touches
 };

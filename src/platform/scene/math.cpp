@@ -53,7 +53,7 @@ Vec3 Quat::EulerAngles() const {
     // Inverse of Euler(): q = Ry * Rx * Rz.
     float sinx = 2.0f * (w * x - y * z);
     sinx = std::clamp(sinx, -1.0f, 1.0f);
-    float ex, ey, ez;
+    float ex = 0, ey = 0, ez = 0;
     if (std::abs(sinx) > 0.99999f) {
         // Looking straight up or down: yaw and roll share one axis, fold it into yaw.
         ex = std::copysign(90.0f, sinx);
