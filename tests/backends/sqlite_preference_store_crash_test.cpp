@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
@@ -109,7 +109,7 @@ TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeF
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
-        std::int32_t value;
+        std::int32_t value = 0;
         while (read(pipe_fds[0], &value, sizeof value) == sizeof value)
             reported = value;
         close(pipe_fds[0]);

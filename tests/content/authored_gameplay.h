@@ -22,7 +22,8 @@ namespace stunt::content {
 
 // The real gameplay scene, loaded as the level selection would load it.
 struct Gameplay {
-    explicit Gameplay(int level, std::filesystem::path content = ContentDirectory(), int env = 0) {
+    explicit Gameplay(int level, const std::filesystem::path& content = ContentDirectory(),
+                      int env = 0) {
         game::DataStorage::current_level = level;
         game::DataStorage::Current_Env(env);
         game::DataStorage::current_vehicle = 0;

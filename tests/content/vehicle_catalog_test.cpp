@@ -200,7 +200,8 @@ TEST(VehicleCatalog, BuiltVehicleCarriesItsAnchorsFirstAndDrives) {
     EXPECT_EQ(glow->Vehicle.get(), controller);
 
     // The body paint is a generated picture, not a file.
-    auto body = car.transform().Find("Model/Body")->gameObject().GetComponent<platform::Renderer>();
+    auto* body =
+        car.transform().Find("Model/Body")->gameObject().GetComponent<platform::Renderer>();
     ASSERT_TRUE(body->material()->mainTexture());
     EXPECT_EQ(body->material()->mainTexture()->pixels.size(), 16u * 16u * 4u);
 }

@@ -84,7 +84,7 @@ int SignChangesInASecond(const PcmClipPtr& clip, float pitch) {
     s.pitch = pitch;
     s.loop = true;
     mixer.Update(1, s);
-    std::vector<float> out(48000 * Mixer::kChannels);
+    std::vector<float> out(std::size_t{48000} * Mixer::kChannels);
     mixer.Mix(out.data(), 48000);
     int changes = 0;
     for (std::size_t i = 2; i < out.size(); i += 2)

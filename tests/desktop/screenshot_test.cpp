@@ -42,7 +42,7 @@ DisplayWay FindDisplay() {
         if (fs::exists(candidate)) return {true, candidate};
         start = end + 1;
     }
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);  // NOLINT(concurrency-mt-unsafe): no threads yet
     std::string error;
     WindowOptions probe;
     probe.hidden = true;
@@ -59,13 +59,16 @@ class Screenshot : public ::testing::Test {
             display_ = VirtualDisplay::Start(*way.xvfb, "1280x720x24", error);
             ASSERT_TRUE(display_) << error;
         }
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // no sound card needed
+        // The environment is set before the test starts any thread.
+        // NOLINTNEXTLINE(concurrency-mt-unsafe): no sound card needed
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         // Under LeakSanitizer the program may keep what the system's GL and bus libraries
         // keep; its own leaks still count.
         const char* lsan = std::getenv("LSAN_OPTIONS");
         std::string options = lsan ? std::string(lsan) + ":" : std::string();
         if (options.find("suppressions=") == std::string::npos)
-            setenv("LSAN_OPTIONS", (options + "suppressions=" STUNT_LSAN_SUPPRESSIONS).c_str(), 1);
+            setenv("LSAN_OPTIONS",  // NOLINT(concurrency-mt-unsafe)
+                   (options + "suppressions=" STUNT_LSAN_SUPPRESSIONS).c_str(), 1);
     }
 
     // `stunt play` on the profile in `dir` with the window's default size; in a window unless

@@ -50,7 +50,7 @@ PlayerRun::PlayerRun(const PlayerScript& script, std::string_view name) {
             faults_.push_back("'" + line.command + "' answered with no JSON: " + text);
         } else if (!line.label.empty()) {
             answers_[line.label] = std::move(answer);
-        } else if (answer.value("ok", false) != true) {
+        } else if (!answer.value("ok", false)) {
             faults_.push_back("'" + line.command + "' failed: " + text);
         }
     }

@@ -73,13 +73,13 @@ class ParkingBay : public ::testing::Test {
 
 TEST_F(ParkingBay, EachStayTestShowsOrHidesTheWidget) {
     struct Case {
-        const char* what;
-        const char* tag;
+        const char* what = nullptr;
+        const char* tag = nullptr;
         Vec3 offset;
-        float heading;
-        float speed;
-        bool complete;
-        bool shown;
+        float heading = 0;
+        float speed = 0;
+        bool complete = false;
+        bool shown = false;
     };
     const Case cases[] = {
         {"parked", "Player", {}, kBayHeading, 0, false, true},

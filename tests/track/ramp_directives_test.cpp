@@ -13,10 +13,10 @@ using platform::Vec3;
 using D = RampDirectives;
 
 struct Case {
-    D rule;
-    int pick;   // what the source returns
-    int count;  // how many choices the rule must offer; 0: it must not draw
-    float distance;
+    D rule{};
+    int pick = 0;   // what the source returns
+    int count = 0;  // how many choices the rule must offer; 0: it must not draw
+    float distance = 0;
     Vec3 offset;
 };
 

@@ -23,9 +23,9 @@ MotionClip Rise(MotionWrap wrap, MotionEase ease) {
 
 TEST(MotionClip, SamplesFollowTheKeysTheEaseAndTheWrap) {
     struct Case {
-        MotionWrap wrap;
-        MotionEase ease;
-        float time;
+        MotionWrap wrap{};
+        MotionEase ease{};
+        float time = 0;
         Vec3 offset;
     };
     const Case cases[] = {

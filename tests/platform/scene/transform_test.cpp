@@ -98,34 +98,34 @@ TEST(TransformWatch, WritesAboveAWatchedTransformCountAsItsChangesAndOthersDoNot
          [&] {
              elsewhere.transform().SetPosition({1, 2, 3});
          },
-         0, 0},
+         false, false},
         {"the child's own position",
          [&] {
              child.transform().SetLocalPosition({0, 1, 0});
          },
-         1, 0},
+         true, false},
         {"the parent turns",
          [&] {
              mid.transform().SetEulerAngles({0, 30, 0});
          },
-         1, 0},
+         true, false},
         {"the grandparent scales",
          [&] {
              root.transform().SetLocalScale({2, 2, 2});
          },
-         1, 1},
+         true, true},
         {"the grandparent is translated",
          [&] {
              root.transform().Translate({1, 0, 0});
          },
-         1, 1},
-        {"the sibling is re-parented", [&] { sibling.transform().SetParent(&mid.transform()); }, 0,
-         1},
+         true, true},
+        {"the sibling is re-parented", [&] { sibling.transform().SetParent(&mid.transform()); },
+         false, true},
         {"its new parent moves",
          [&] {
              mid.transform().SetPosition({4, 0, 0});
          },
-         1, 1},
+         true, true},
         {"a sibling order change", [&] { sibling.transform().SetSiblingIndex(0); }, false, false},
     };
     for (const Case& c : cases) {

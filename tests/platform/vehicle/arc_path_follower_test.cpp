@@ -35,9 +35,10 @@ struct Flight {
         follower.speed = 5;
         follower.movedObject = &vehicle;
         follower.holdWhile = [this] { return hold; };
-        follower.onComplete.AddListener(
-            [this] { ends.push_back(follower.running() ? "complete while running" : "complete"); });
-        follower.onFlightEnd = [this] { ends.push_back("end"); };
+        follower.onComplete.AddListener([this] {
+            ends.emplace_back(follower.running() ? "complete while running" : "complete");
+        });
+        follower.onFlightEnd = [this] { ends.emplace_back("end"); };
     }
     Vec3 at() const { return vehicle.transform().position(); }
 };
@@ -123,7 +124,7 @@ TEST(ArcPathFollower, ArcsRiseToTheirHeightAndTakeTheirLengthOverSpeed) {
     Flight flight(5);
     GameObject& c = flight.f.Create("C");
     c.transform().SetPosition({10, 0, 10});
-    flight.follower.points.push_back(&c);
+    flight.follower.points.emplace_back(&c);
     flight.follower.StartFollow();
 
     // Length of a parabola over base 10 rising 5: sqrt(b^2+16h^2)/2 + b^2/(8h) ln((4h+that)/b).
