@@ -29,6 +29,10 @@ TEST(ContentCheck, TheShippedContentHasNoProblems) {
 
 // A copy of the shipped content with one level file replaced.
 class BrokenContent : public ::testing::Test {
+  public:
+    BrokenContent(const BrokenContent&) = delete;  // owns its folder
+    BrokenContent& operator=(const BrokenContent&) = delete;
+
   protected:
     BrokenContent() {
         const char* tmp = std::getenv("STUNT_TEST_TMP");
@@ -39,8 +43,6 @@ class BrokenContent : public ::testing::Test {
         fs::create_directories(dir_);
         fs::copy(ContentDirectory(), dir_, fs::copy_options::recursive);
     }
-    BrokenContent(const BrokenContent&) = delete;  // owns its folder
-    BrokenContent& operator=(const BrokenContent&) = delete;
     ~BrokenContent() override { fs::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {

@@ -57,6 +57,7 @@ TEST(GameplayScene, EveryFieldOfTheControllerAndItsScreensIsLive) {
          {&ui.GamePlayScreen, &ui.PauseScreen, &ui.LevelCompleteScreen, &ui.AllLevelComplete,
           &ui.LevelFailScreen, &ui.RateUsScreen, &ui.WatchVideoScreen, &ui.ReSpawnByVideoScreen,
           &ui.HealthVideo, &ui.helpPanel, &ui.ParkingUI, &ui.canvas2, &ui.StuntModeComplete,
+          // NOLINTNEXTLINE(readability-container-data-pointer): the three side by side
           &ui.ResumeCount, &ui.DoubleReward, &ui.failGuid[0], &ui.failGuid[1], &ui.failGuid[2]})
         EXPECT_TRUE(*o);
     // Objects a field holds carry the field's name.

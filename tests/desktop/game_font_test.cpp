@@ -13,6 +13,8 @@ namespace {
 // An ImGui context of its own, without a window: the atlas builds on the CPU.
 struct ImGuiContextScope {
     ImGuiContextScope() { ImGui::CreateContext(); }
+    ImGuiContextScope(const ImGuiContextScope&) = delete;  // destroys its context once
+    ImGuiContextScope& operator=(const ImGuiContextScope&) = delete;
     ~ImGuiContextScope() { ImGui::DestroyContext(); }
 };
 

@@ -43,7 +43,7 @@ void ExpectNear(const Vec3& got, const Vec3& want) {
 
 TEST(Follow, FollowsOnlyTheChosenAxesWithTheOffsetAndKeepsItsOwnCoordinatesOnTheOthers) {
     struct Case {
-        bool x, y, z;
+        bool x = false, y = false, z = false;
         Vec3 want;
     };
     const Case cases[] = {

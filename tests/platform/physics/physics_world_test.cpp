@@ -441,7 +441,7 @@ TEST(PhysicsQueries, MeshAndCapsuleCollidersCarryBodies) {
 struct RunResult {
     Vec3 position;
     Vec3 velocity;
-    std::uint64_t steps;
+    std::uint64_t steps = 0;
     friend bool operator==(const RunResult&, const RunResult&) = default;
 };
 
