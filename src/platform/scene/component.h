@@ -39,6 +39,8 @@ enum HookMask : std::uint8_t {
 class Component : public Trackable {
   public:
     Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
     ~Component() override;
 
     virtual void OnCreate() {}

@@ -51,7 +51,9 @@ class DispatchList {
     void ForEach(Call&& call) {
         Flush();
         walking_ = true;
-        for (std::size_t i = 0; i < items_.size(); ++i) {
+        // By index: a walk started from a call flushes new items into the list, which would
+        // leave an iterator dangling.
+        for (std::size_t i = 0; i < items_.size(); ++i) {  // NOLINT(modernize-loop-convert)
             if (Component* c = items_[i]) call(*c);
         }
         walking_ = false;

@@ -22,6 +22,8 @@ class Scene;
 class GameObject : public Trackable {
   public:
     GameObject(Scene& scene, std::string name);
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
     ~GameObject() override;
 
     const std::string& name() const { return name_; }

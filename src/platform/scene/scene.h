@@ -33,7 +33,8 @@ class Scene {
     // Visits every object, roots in order, parents before children.
     template <class Visit>
     bool VisitAll(bool include_inactive, Visit&& visit) {
-        for (std::size_t i = 0; i < roots_.size(); ++i) {
+        // By index: a visit may add a root, which would leave an iterator dangling.
+        for (std::size_t i = 0; i < roots_.size(); ++i) {  // NOLINT(modernize-loop-convert)
             if (!roots_[i]->VisitSubtree(include_inactive, visit)) return false;
         }
         return true;

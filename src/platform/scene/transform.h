@@ -35,6 +35,7 @@ class Transform {
     explicit Transform(GameObject& owner) : owner_(&owner) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
+    ~Transform() = default;
 
     GameObject& gameObject() const { return *owner_; }
 
