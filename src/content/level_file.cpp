@@ -135,17 +135,21 @@ void ReadTargets(Reader& r, const json& value, const std::string& path, LevelEle
     }
 }
 
-void ReadElement(Reader& r, const json& value, const std::string& path, LevelElement& e) {
-    if (!r.IsObject(value, path)) return;
-    auto kind = r.Name(value, path, "kind", kElementKindNames, true);
-    if (!kind) return;  // the other fields depend on the kind
-    e.kind = static_cast<ElementKind>(*kind);
-    r.String(value, path, "name", e.name);
-    r.Bool(value, path, "scenery", e.scenery);
-    r.Vector(value, path, "position", e.pose.position, kMaxCoordinate, true);
-    r.Vector(value, path, "rotation", e.pose.rotation, kMaxAngle);
-    r.Vector(value, path, "size", e.size, kMaxSize, false, true);
+// A ramp chain: the rule its ramps follow, how far they wait and how fast they glide.
+void ReadRampChain(Reader& r, const json& value, const std::string& path, LevelElement& e) {
+    r.OnlyKnown(value, path,
+                {"kind", "name", "scenery", "position", "rotation", "size", "rule", "distance",
+                 "glideSpeed", "pieces"});
+    if (auto rule = r.Name(value, path, "rule", kRuleNames, true))
+        e.rule = static_cast<game::RampDirectives>(*rule);
+    r.Float(value, path, "distance", e.distance, 0, kMaxSize);
+    // Above 0, or the glide of the first ramp never ends.
+    r.Float(value, path, "glideSpeed", e.glideSpeed, 0.001, 1);
+    ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
+}
 
+// The fields only an element of this kind has; any other field is refused.
+void ReadKindFields(Reader& r, const json& value, const std::string& path, LevelElement& e) {
     switch (e.kind) {
         case ElementKind::Finish:
             r.OnlyKnown(value, path,
@@ -178,15 +182,7 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
             ReadJump(r, value, path, e);
             break;
         case ElementKind::RampChain:
-            r.OnlyKnown(value, path,
-                        {"kind", "name", "scenery", "position", "rotation", "size", "rule",
-                         "distance", "glideSpeed", "pieces"});
-            if (auto rule = r.Name(value, path, "rule", kRuleNames, true))
-                e.rule = static_cast<game::RampDirectives>(*rule);
-            r.Float(value, path, "distance", e.distance, 0, kMaxSize);
-            // Above 0, or the glide of the first ramp never ends.
-            r.Float(value, path, "glideSpeed", e.glideSpeed, 0.001, 1);
-            ReadPieces(r, value, path, "pieces", e.pieces, true, 1);
+            ReadRampChain(r, value, path, e);
             break;
         case ElementKind::Blast:
             r.OnlyKnown(value, path,
@@ -222,6 +218,19 @@ void ReadElement(Reader& r, const json& value, const std::string& path, LevelEle
             r.Pose(value, path, "finishCamera", e.finishCamera, true);
             break;
     }
+}
+
+void ReadElement(Reader& r, const json& value, const std::string& path, LevelElement& e) {
+    if (!r.IsObject(value, path)) return;
+    auto kind = r.Name(value, path, "kind", kElementKindNames, true);
+    if (!kind) return;  // the other fields depend on the kind
+    e.kind = static_cast<ElementKind>(*kind);
+    r.String(value, path, "name", e.name);
+    r.Bool(value, path, "scenery", e.scenery);
+    r.Vector(value, path, "position", e.pose.position, kMaxCoordinate, true);
+    r.Vector(value, path, "rotation", e.pose.rotation, kMaxAngle);
+    r.Vector(value, path, "size", e.size, kMaxSize, false, true);
+    ReadKindFields(r, value, path, e);
 }
 
 // What only the whole level can tell: one goal, named targets that exist and can be set off.
