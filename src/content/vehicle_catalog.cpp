@@ -388,15 +388,10 @@ ChaseView ChaseViewFor(const platform::VehicleTuning& t) {
     return {rear + 0.5f * length + 3.0f, roof + 0.12f * length + 0.8f, roof * 0.8f};
 }
 
-platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
-                                   const VehicleBuildOptions& options) {
-    using platform::GameObject;
-    const platform::VehicleTuning& t = entry.tuning;
-    GameObject& root =
-        scene.CreateObject("Vehicle " + std::to_string(entry.number), options.parent);
-    if (options.solid) root.SetTag("Player");
+namespace {
 
-    // The view anchors come first: the level's view buttons count them by child position.
+// The view anchors come first: the level's view buttons count them by child position.
+void AddViewAnchors(platform::GameObject& root, const platform::VehicleTuning& t) {
     const float back = t.axleRear - 4.5f;
     const Pose anchors[kViewAnchorCount] = {
         {{0, 2.4f, back}, {10, 0, 0}},                                     // 0 trailing view
@@ -408,11 +403,67 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
         {{t.halfTrack * 0.5f, t.chassisCenter.y + 0.4f, 0.2f}, {0, 0, 0}}  // 6 passenger seat
     };
     for (int i = 0; i < kViewAnchorCount; ++i) {
-        GameObject& anchor =
+        platform::GameObject& anchor =
             root.CreateChild(i == 6 ? "PassengerView" : "View" + std::to_string(i));
         anchor.transform().SetLocalPosition(anchors[i].position);
         anchor.transform().SetLocalEulerAngles(anchors[i].eulerAngles);
     }
+}
+
+// The four wheel models, front left to rear right, under the vehicle's model.
+std::array<platform::Ref<platform::GameObject>, 4> AddWheels(platform::GameObject& model,
+                                                             const platform::VehicleTuning& t,
+                                                             const Vec3& seat) {
+    std::array<platform::Ref<platform::GameObject>, 4> wheels;
+    const char* wheel_names[4] = {"wheelModels FL", "wheelModels FR", "wheelModels RL",
+                                  "wheelModels RR"};
+    const auto setups = t.Wheels();
+    for (std::size_t i = 0; i < 4; ++i) {
+        platform::GameObject& wheel = model.CreateChild(wheel_names[i]);
+        // At rest the wheel hangs its rest length below where the suspension meets the body.
+        Vec3 at = setups[i].connection;
+        at.y -= t.suspensionRestLength;
+        wheel.transform().SetLocalPosition(at - seat);
+        // The controller sets the wheel's pose (spin about its X axis, and the steering).
+        BuildWheelLooks(wheel, t, i % 2 == 0 ? -1.0f : 1.0f);
+        wheels[i] = wheel;
+    }
+    return wheels;
+}
+
+// What only a vehicle the player drives has: the engine sound, the driving and the brake lights.
+void AddDriving(platform::GameObject& root, const platform::VehicleTuning& t,
+                const std::array<platform::Ref<platform::GameObject>, 4>& wheels,
+                const std::vector<platform::VehicleController::ExtraWheel>& extra_wheels,
+                const platform::MaterialPtr& brake_material) {
+    root.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
+        // The engine sound: the controller sets its volume (0 with the engine off) and its
+        // pitch from the speed.
+        a.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{"engine", 0.5f});
+        a.loop = true;
+        a.playOnAwake = true;
+    });
+    auto& controller = root.AddComponent<game::VehicleController>([&](game::VehicleController& c) {
+        c.tuning = t;
+        c.wheelModels = wheels;
+        c.extraWheels = extra_wheels;
+    });
+    root.AddComponent<game::GlowBrakeLight>([&](game::GlowBrakeLight& g) {
+        g.BrakeLightMat = brake_material;
+        g.Vehicle = platform::Ref<platform::VehicleController>(controller);
+    });
+}
+
+}  // namespace
+
+platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& entry,
+                                   const VehicleBuildOptions& options) {
+    using platform::GameObject;
+    const platform::VehicleTuning& t = entry.tuning;
+    GameObject& root =
+        scene.CreateObject("Vehicle " + std::to_string(entry.number), options.parent);
+    if (options.solid) root.SetTag("Player");
+    AddViewAnchors(root, t);
 
     auto body_material =
         std::make_shared<platform::Material>("VehicleBody" + std::to_string(entry.number));
@@ -439,42 +490,10 @@ platform::GameObject& BuildVehicle(platform::Scene& scene, const VehicleEntry& e
     model.transform().SetLocalPosition(seat);
     BuildVehicleParts(model, entry.looks.parts.empty() ? PlainModel() : entry.looks, t, seat,
                       {body_material, trim_material, brake_material});
-
-    std::array<platform::Ref<GameObject>, 4> wheels;
-    const char* wheel_names[4] = {"wheelModels FL", "wheelModels FR", "wheelModels RL",
-                                  "wheelModels RR"};
-    const auto setups = t.Wheels();
-    for (std::size_t i = 0; i < 4; ++i) {
-        GameObject& wheel = model.CreateChild(wheel_names[i]);
-        // At rest the wheel hangs its rest length below where the suspension meets the body.
-        Vec3 at = setups[i].connection;
-        at.y -= t.suspensionRestLength;
-        wheel.transform().SetLocalPosition(at - seat);
-        // The controller sets the wheel's pose (spin about its X axis, and the steering).
-        BuildWheelLooks(wheel, t, i % 2 == 0 ? -1.0f : 1.0f);
-        wheels[i] = wheel;
-    }
+    const auto wheels = AddWheels(model, t, seat);
     const auto extra_wheels = BuildExtraWheels(model, entry.looks, t, seat);
 
-    if (options.drivable) {
-        root.AddComponent<platform::AudioSource>([](platform::AudioSource& a) {
-            // The engine sound: the controller sets its volume (0 with the engine off) and its
-            // pitch from the speed.
-            a.clip = std::make_shared<platform::AudioClip>(platform::AudioClip{"engine", 0.5f});
-            a.loop = true;
-            a.playOnAwake = true;
-        });
-        auto& controller =
-            root.AddComponent<game::VehicleController>([&](game::VehicleController& c) {
-                c.tuning = t;
-                c.wheelModels = wheels;
-                c.extraWheels = extra_wheels;
-            });
-        root.AddComponent<game::GlowBrakeLight>([&](game::GlowBrakeLight& g) {
-            g.BrakeLightMat = brake_material;
-            g.Vehicle = platform::Ref<platform::VehicleController>(controller);
-        });
-    }
+    if (options.drivable) AddDriving(root, t, wheels, extra_wheels, brake_material);
     return root;
 }
 
