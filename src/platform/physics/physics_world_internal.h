@@ -69,6 +69,65 @@ struct ShapeHolder {
     std::vector<int> indices;
 };
 
+// A hull or a triangle mesh from the collider's vertices; on a moving body always the hull, as
+// Bullet's triangle mesh is for static geometry. False (with `why`) on bad data.
+inline bool MakeMeshShape(const ColliderShape& in, const Vec3& scale, bool on_dynamic_body,
+                          ShapeHolder& out, std::string& why) {
+    if (!in.vertices || in.vertices->empty()) {
+        why = "no vertices";
+        return false;
+    }
+    for (const Vec3& v : *in.vertices) {
+        if (!Finite(v)) {
+            why = "non-finite vertex";
+            return false;
+        }
+    }
+    bool hull = in.kind == ColliderShape::Kind::ConvexHull || on_dynamic_body;
+    if (hull) {
+        auto shape = std::make_unique<btConvexHullShape>();
+        for (const Vec3& v : *in.vertices)
+            shape->addPoint(ToBt(Scale(v, scale)), false);
+        shape->recalcLocalAabb();
+        out.shape = std::move(shape);
+        return true;
+    }
+    const auto& tris = in.triangles;
+    if (!tris || tris->empty() || tris->size() % 3 != 0) {
+        why = "triangle list is empty or not a multiple of 3";
+        return false;
+    }
+    const std::size_t count = in.vertices->size();
+    if (count > static_cast<std::size_t>(INT32_MAX) ||
+        tris->size() > static_cast<std::size_t>(INT32_MAX)) {
+        why = "mesh too large";
+        return false;
+    }
+    for (std::uint32_t index : *tris) {
+        if (index >= count) {
+            why = "triangle index out of range";
+            return false;
+        }
+    }
+    out.vertices.reserve(count * 3);
+    for (const Vec3& v : *in.vertices) {
+        Vec3 p = Scale(v, scale);
+        out.vertices.insert(out.vertices.end(), {p.x, p.y, p.z});
+    }
+    out.indices.assign(tris->begin(), tris->end());
+    btIndexedMesh part;
+    part.m_numTriangles = static_cast<int>(out.indices.size() / 3);
+    part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.indices.data());
+    part.m_triangleIndexStride = 3 * sizeof(int);
+    part.m_numVertices = static_cast<int>(count);
+    part.m_vertexBase = reinterpret_cast<const unsigned char*>(out.vertices.data());
+    part.m_vertexStride = 3 * sizeof(btScalar);
+    out.mesh = std::make_unique<btTriangleIndexVertexArray>();
+    out.mesh->addIndexedMesh(part, PHY_INTEGER);
+    out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
+    return true;
+}
+
 // Builds the shape, scaled. False (with `why`) when the data cannot make a shape.
 inline bool MakeShape(const ColliderShape& in, const Vec3& scale, bool on_dynamic_body,
                       ShapeHolder& out, std::string& why) {
@@ -104,61 +163,8 @@ inline bool MakeShape(const ColliderShape& in, const Vec3& scale, bool on_dynami
             return true;
         }
         case ColliderShape::Kind::ConvexHull:
-        case ColliderShape::Kind::TriangleMesh: {
-            if (!in.vertices || in.vertices->empty()) {
-                why = "no vertices";
-                return false;
-            }
-            for (const Vec3& v : *in.vertices) {
-                if (!Finite(v)) {
-                    why = "non-finite vertex";
-                    return false;
-                }
-            }
-            bool hull = in.kind == ColliderShape::Kind::ConvexHull || on_dynamic_body;
-            if (hull) {
-                auto shape = std::make_unique<btConvexHullShape>();
-                for (const Vec3& v : *in.vertices)
-                    shape->addPoint(ToBt(Scale(v, scale)), false);
-                shape->recalcLocalAabb();
-                out.shape = std::move(shape);
-                return true;
-            }
-            const auto& tris = in.triangles;
-            if (!tris || tris->empty() || tris->size() % 3 != 0) {
-                why = "triangle list is empty or not a multiple of 3";
-                return false;
-            }
-            const std::size_t count = in.vertices->size();
-            if (count > static_cast<std::size_t>(INT32_MAX) ||
-                tris->size() > static_cast<std::size_t>(INT32_MAX)) {
-                why = "mesh too large";
-                return false;
-            }
-            for (std::uint32_t index : *tris) {
-                if (index >= count) {
-                    why = "triangle index out of range";
-                    return false;
-                }
-            }
-            out.vertices.reserve(count * 3);
-            for (const Vec3& v : *in.vertices) {
-                Vec3 p = Scale(v, scale);
-                out.vertices.insert(out.vertices.end(), {p.x, p.y, p.z});
-            }
-            out.indices.assign(tris->begin(), tris->end());
-            btIndexedMesh part;
-            part.m_numTriangles = static_cast<int>(out.indices.size() / 3);
-            part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(out.indices.data());
-            part.m_triangleIndexStride = 3 * sizeof(int);
-            part.m_numVertices = static_cast<int>(count);
-            part.m_vertexBase = reinterpret_cast<const unsigned char*>(out.vertices.data());
-            part.m_vertexStride = 3 * sizeof(btScalar);
-            out.mesh = std::make_unique<btTriangleIndexVertexArray>();
-            out.mesh->addIndexedMesh(part, PHY_INTEGER);
-            out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
-            return true;
-        }
+        case ColliderShape::Kind::TriangleMesh:
+            return MakeMeshShape(in, scale, on_dynamic_body, out, why);
     }
     why = "unknown shape";
     return false;
@@ -521,6 +527,7 @@ class MovingObjectsWorld : public btDiscreteDynamicsWorld {
     }
     MovingObjectsWorld(const MovingObjectsWorld&) = delete;
     MovingObjectsWorld& operator=(const MovingObjectsWorld&) = delete;
+    ~MovingObjectsWorld() override = default;
 
     void addRigidBody(btRigidBody* body, int group, int mask) override {
         btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
