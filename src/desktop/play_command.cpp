@@ -46,6 +46,41 @@ bool ParseSide(std::string_view text, int low, int high, int& value) {
     return true;
 }
 
+// What kind of run the window makes.
+struct RunKind {
+    bool watching = false;    // a recorded run, at its own pace
+    bool scripted = false;    // automation commands (a watched run is one too)
+    bool screenshot = false;  // a picture at a moment of game time
+};
+
+// How the window paces and steps the game for this kind of run.
+PlaySessionOptions SessionOptionsFor(const PlayOptions& options, const RunKind& run) {
+    PlaySessionOptions session_options;
+    session_options.window.width = options.width;
+    session_options.window.height = options.height;
+    session_options.window.fullscreen = options.fullscreen;
+    if (run.watching) {
+        // The run's frames at the pace they were recorded at, whatever the display's rate.
+        session_options.fixedFrameSeconds = kScriptFrameSeconds;
+        session_options.paceFrames = true;
+        session_options.window.vsync = false;
+    } else if (run.scripted) {
+        session_options.fixedFrameSeconds = kScriptFrameSeconds;
+        session_options.window.vsync = false;
+    } else if (run.screenshot) {
+        session_options.fixedFrameSeconds = kScreenshotFrameSeconds;
+        session_options.window.vsync = false;
+        session_options.drawFromSeconds =
+            std::max(0.0, options.screenshot.first - kScreenshotDrawnSeconds);
+    }
+    if (options.fps > 0) {
+        session_options.fixedFrameSeconds = 1.0f / static_cast<float>(options.fps);
+        session_options.paceFrames = !run.screenshot;
+        session_options.window.vsync = false;  // the pacing holds the rate, above the display's too
+    }
+    return session_options;
+}
+
 // Only the run's own inputs reach the game: the watch layer takes the player's before the
 // widgets see them, and holds the game while paused.
 void AddWatchLayers(PlaySession& session) {
@@ -137,31 +172,10 @@ int RunPlay(const PlayOptions& options, const ServiceInstaller& install,
     install(engine, options);
     engine.SetBuildList(content::GameBuildList());
 
-    PlaySessionOptions session_options;
-    session_options.window.width = options.width;
-    session_options.window.height = options.height;
-    session_options.window.fullscreen = options.fullscreen;
     const bool watching = !options.watch.empty() && play_script;
     const bool scripted = (!options.script.empty() || watching) && play_script;
-    if (watching) {
-        // The run's frames at the pace they were recorded at, whatever the display's rate.
-        session_options.fixedFrameSeconds = kScriptFrameSeconds;
-        session_options.paceFrames = true;
-        session_options.window.vsync = false;
-    } else if (scripted) {
-        session_options.fixedFrameSeconds = kScriptFrameSeconds;
-        session_options.window.vsync = false;
-    } else if (screenshot) {
-        session_options.fixedFrameSeconds = kScreenshotFrameSeconds;
-        session_options.window.vsync = false;
-        session_options.drawFromSeconds =
-            std::max(0.0, options.screenshot.first - kScreenshotDrawnSeconds);
-    }
-    if (options.fps > 0) {
-        session_options.fixedFrameSeconds = 1.0f / static_cast<float>(options.fps);
-        session_options.paceFrames = !screenshot;
-        session_options.window.vsync = false;  // the pacing holds the rate, above the display's too
-    }
+    const PlaySessionOptions session_options = SessionOptionsFor(
+        options, {.watching = watching, .scripted = scripted, .screenshot = screenshot});
     int status = 0;
     {
         std::unique_ptr<PlaySession> session = PlaySession::Open(engine, session_options, error);
