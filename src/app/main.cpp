@@ -13,8 +13,11 @@
 #include "content/content_paths.h"
 #include "content/game_identity.h"
 
-int main(int argc, char** argv) {
-    using namespace stunt::app;
+namespace {
+
+using namespace stunt::app;
+
+int StuntMain(int argc, char** argv) {
     CLI::App cli{std::string(stunt::content::GameName()), "stunt"};
     cli.set_version_flag("--version", std::string(stunt::content::GameName()) + " " +
                                           std::string(stunt::content::GameVersion()));
@@ -71,4 +74,11 @@ int main(int argc, char** argv) {
         return drive.drive ? RunDriveCheck(drive, std::cout, std::cerr) : 0;
     }
     return RunDemo(demo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunCatchingErrors(
+        "stunt", [&] { return StuntMain(argc, argv); }, std::cerr);
 }
