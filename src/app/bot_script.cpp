@@ -11,7 +11,8 @@ namespace {
 // float back; the double's own shortest form where the float's would round differently.
 std::string Word(float value) {
     char text[40];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    // One byte kept for the end mark strtod reads up to.
+    char* end = std::to_chars(text, text + sizeof text - 1, value).ptr;
     *end = '\0';
     if (static_cast<float>(std::strtod(text, nullptr)) == value) return std::string(text, end);
     end = std::to_chars(text, text + sizeof text, static_cast<double>(value)).ptr;

@@ -35,7 +35,7 @@ class ElementWatch {
 
   private:
     struct Watched {
-        content::ElementKind kind;
+        content::ElementKind kind{};
         platform::Ref<platform::GameObject> object;
         platform::Ref<platform::GameObject> body;  // a crash object's, while attached
     };

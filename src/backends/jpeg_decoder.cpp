@@ -70,6 +70,9 @@ struct JpegReader {
     jpeg_decompress_struct info{};
     JpegErrors errors{};
     bool created = false;
+    JpegReader() = default;
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
     ~JpegReader() {
         if (created) jpeg_destroy_decompress(&info);
     }

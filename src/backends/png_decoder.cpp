@@ -67,6 +67,9 @@ bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
 struct PngReader {
     png_structp png = nullptr;
     png_infop info = nullptr;
+    PngReader() = default;
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
     ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
@@ -91,7 +94,7 @@ std::optional<platform::Picture> DecodePng(std::span<const std::uint8_t> bytes,
     png_set_user_limits(reader.png, limits.max_width, limits.max_height);
     // Bounds the memory of ancillary chunks (compressed text and profiles can be bombs too).
     png_set_chunk_cache_max(reader.png, 128);
-    png_set_chunk_malloc_max(reader.png, 8u * 1024 * 1024);
+    png_set_chunk_malloc_max(reader.png, png_alloc_size_t{8} * 1024 * 1024);
     // Benign errors (bad CRCs in ancillary chunks and the like) are errors here.
     png_set_benign_errors(reader.png, 0);
 

@@ -20,7 +20,7 @@ std::filesystem::path ContentDirectory() {
     // Installed: in the game's data folder beside the program's own, from any working folder.
     const std::filesystem::path here = platform::ProgramDirectory();
     if (!here.empty()) {
-        const std::filesystem::path installed = (here / STUNT_CONTENT_FROM_BIN).lexically_normal();
+        std::filesystem::path installed = (here / STUNT_CONTENT_FROM_BIN).lexically_normal();
         std::error_code ignored;
         if (std::filesystem::is_directory(installed / "levels", ignored)) return installed;
     }

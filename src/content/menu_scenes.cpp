@@ -96,11 +96,11 @@ void AddMenuButtons(GameObject& main_panel, GameObject& settings, GameObject& ex
                     game::MainMenu& menu) {
     using Op = void (game::MainMenu::*)();
     struct Entry {
-        GameObject* parent;
-        const char* name;
-        const char* label;
+        GameObject* parent = nullptr;
+        const char* name = nullptr;
+        const char* label = nullptr;
         Rect rect;
-        Op op;
+        Op op = nullptr;
     };
     const Entry buttons[] = {
         {&main_panel, "PlayButton", "Play", {960, 520, 420, 140}, &game::MainMenu::PlayButton},

@@ -159,7 +159,7 @@ void ReadDrive(Reader& r, const json& drive, platform::VehicleTuning& out) {
     else if (name == "all")
         out.drive = platform::DriveType::AllWheels;
     else
-        r.Fail("tuning.drive", "must be \"front\", \"rear\" or \"all\"");
+        r.Fail("tuning.drive", R"(must be "front", "rear" or "all")");
 }
 
 void ReadTuning(Reader& r, const json& tuning, platform::VehicleTuning& out) {

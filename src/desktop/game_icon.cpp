@@ -64,8 +64,10 @@ platform::Picture GameIcon(int size) {
         for (int px = 0; px < size; ++px) {
             Colour sum{0, 0, 0, 0};
             for (int s = 0; s < kSamples * kSamples; ++s) {
-                const float x = (static_cast<float>(px * kSamples + s % kSamples) + 0.5f) * step;
-                const float y = (static_cast<float>(py * kSamples + s / kSamples) + 0.5f) * step;
+                const int sample_x = px * kSamples + s % kSamples;
+                const int sample_y = py * kSamples + s / kSamples;  // whole rows of samples
+                const float x = (static_cast<float>(sample_x) + 0.5f) * step;
+                const float y = (static_cast<float>(sample_y) + 0.5f) * step;
                 const Colour c = ColourAt(x, y);
                 // Premultiplied while summed, so that edges do not darken.
                 sum = {sum.r + c.r * c.a, sum.g + c.g * c.a, sum.b + c.b * c.a, sum.a + c.a};

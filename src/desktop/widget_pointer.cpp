@@ -133,9 +133,9 @@ float WidgetPointer::SliderValueAt(const Slider& slider, float x) {
 
 bool WidgetPointer::Takes(const Widget& control) {
     if (!control.isActiveAndEnabled()) return false;
-    if (auto* b = dynamic_cast<const Button*>(&control)) return b->CanPress();
-    if (auto* t = dynamic_cast<const Toggle*>(&control)) return t->interactable;
-    if (auto* s = dynamic_cast<const Slider*>(&control)) return s->interactable;
+    if (const auto* b = dynamic_cast<const Button*>(&control)) return b->CanPress();
+    if (const auto* t = dynamic_cast<const Toggle*>(&control)) return t->interactable;
+    if (const auto* s = dynamic_cast<const Slider*>(&control)) return s->interactable;
     return false;
 }
 

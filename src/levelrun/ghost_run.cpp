@@ -126,10 +126,10 @@ std::optional<GhostRun> GhostFile::Decode(std::span<const std::uint8_t> in, int 
         kHeaderBytes + 4ull * checkpoints + packed != static_cast<std::uint64_t>(body))
         return Refuse(error, "damaged (sizes)");
     for (std::uint32_t i = 0; i < checkpoints; ++i) {
-        run.checkpointSteps.push_back(Get32(in, kHeaderBytes + 4 * i));
+        run.checkpointSteps.push_back(Get32(in, kHeaderBytes + std::size_t{4} * i));
         if (run.checkpointSteps.back() >= steps) return Refuse(error, "damaged (checkpoints)");
     }
-    PoseDecoder decoder(GhostSample::kValues, in.subspan(kHeaderBytes + 4 * checkpoints, packed));
+    PoseDecoder decoder(GhostSample::kValues, in.subspan(kHeaderBytes + std::size_t{4} * checkpoints, packed));
     run.samples.resize(steps);
     for (GhostSample& s : run.samples) {
         if (!decoder.Next(s.values)) return Refuse(error, "damaged (poses)");

@@ -14,7 +14,7 @@ constexpr std::uint32_t kTop = 1u << 24;
 // plus one has at most 36 bits, so at most 35 bits follow its leading one.
 constexpr int kMaxExponent = 35;
 // Per series: the unary exponent, then the first bit after the leading one, per exponent.
-constexpr std::size_t kModelsPerSeries = 2 * (kMaxExponent + 1);
+constexpr std::size_t kModelsPerSeries = std::size_t{2} * (kMaxExponent + 1);
 
 std::int64_t Predict(std::uint64_t step, std::int32_t before, std::int32_t before2) {
     if (step == 0) return 0;

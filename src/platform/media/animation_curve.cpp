@@ -5,7 +5,7 @@
 
 namespace stunt::platform {
 
-AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
+AnimationCurve::AnimationCurve(const std::vector<Keyframe>& keys) {
     for (const Keyframe& key : keys)
         AddKey(key);
 }

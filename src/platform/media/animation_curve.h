@@ -18,7 +18,7 @@ struct Keyframe {
 class AnimationCurve {
   public:
     AnimationCurve() = default;
-    explicit AnimationCurve(std::vector<Keyframe> keys);
+    explicit AnimationCurve(const std::vector<Keyframe>& keys);
 
     // A straight line from (start, from) to (end, to).
     static AnimationCurve Linear(float start, float from, float end, float to);

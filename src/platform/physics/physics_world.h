@@ -129,13 +129,13 @@ class PhysicsWorld : public PhysicsSystem {
     // Used by the components.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void AddBody(Rigidbody& body);
-    void RemoveBody(Rigidbody& body);
-    void SyncBodySettings(Rigidbody& body);
-    Vec3 BodyVelocity(const Rigidbody& body, bool angular) const;
-    Vec3 BodyVelocityBeforeContacts(const Rigidbody& body) const;
-    void SetBodyVelocity(Rigidbody& body, const Vec3& v, bool angular);
-    void ApplyForce(Rigidbody& body, const Vec3& force, ForceMode mode);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void SyncBodySettings(Rigidbody& rb);
+    Vec3 BodyVelocity(const Rigidbody& rb, bool angular) const;
+    Vec3 BodyVelocityBeforeContacts(const Rigidbody& rb) const;
+    void SetBodyVelocity(Rigidbody& rb, const Vec3& v, bool angular);
+    void ApplyForce(Rigidbody& rb, const Vec3& force, ForceMode mode);
 
   private:
     struct Impl;

@@ -134,13 +134,13 @@ void PhysicsWorld::SyncBodySettings(Rigidbody& rb) {
 }
 
 Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& rb, bool angular) const {
-    auto* e = static_cast<const Entry*>(rb.body_);
+    const auto* e = static_cast<const Entry*>(rb.body_);
     if (!e) return {};
     return FromBt(angular ? e->object->getAngularVelocity() : e->object->getLinearVelocity());
 }
 
 Vec3 PhysicsWorld::BodyVelocityBeforeContacts(const Rigidbody& rb) const {
-    auto* e = static_cast<const Entry*>(rb.body_);
+    const auto* e = static_cast<const Entry*>(rb.body_);
     if (!e) return {};
     return e->dynamic() ? e->velocity_before : FromBt(e->object->getLinearVelocity());
 }
@@ -157,24 +157,24 @@ void PhysicsWorld::SetBodyVelocity(Rigidbody& rb, const Vec3& v, bool angular) {
     }
 }
 
-void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vec3& f, ForceMode mode) {
+void PhysicsWorld::ApplyForce(Rigidbody& rb, const Vec3& force, ForceMode mode) {
     auto* e = static_cast<Entry*>(rb.body_);
-    if (!e || !Finite(f) || rb.isKinematic()) return;
+    if (!e || !Finite(force) || rb.isKinematic()) return;
     btRigidBody& o = *e->object;
     o.activate();
     const float mass = o.getInvMass() > 0 ? 1.0f / o.getInvMass() : 0.0f;
     switch (mode) {
         case ForceMode::Force:
-            o.applyCentralForce(ToBt(f));
+            o.applyCentralForce(ToBt(force));
             break;
         case ForceMode::Acceleration:
-            o.applyCentralForce(ToBt(f * mass));
+            o.applyCentralForce(ToBt(force * mass));
             break;
         case ForceMode::Impulse:
-            o.applyCentralImpulse(ToBt(f));
+            o.applyCentralImpulse(ToBt(force));
             break;
         case ForceMode::VelocityChange:
-            o.setLinearVelocity(o.getLinearVelocity() + ToBt(f));
+            o.setLinearVelocity(o.getLinearVelocity() + ToBt(force));
             break;
     }
 }
