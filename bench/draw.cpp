@@ -51,13 +51,15 @@ class DrawSession {
     }
     DrawSession(const DrawSession&) = delete;
     DrawSession& operator=(const DrawSession&) = delete;
+    ~DrawSession() = default;
 
     Engine& engine() { return game_.engine(); }
     desktop::PlaySession* session() { return session_.get(); }
 
     // Opens the window; false (with the reason) without a display.
     bool OpenWindow(std::string& error) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // silent, unless told otherwise
+        // Silent, unless told otherwise; set before the window starts any thread.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // NOLINT(concurrency-mt-unsafe)
         desktop::PlaySessionOptions options;
         options.window.hidden = true;
         options.window.vsync = false;

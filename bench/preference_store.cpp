@@ -28,6 +28,8 @@ class BenchStore {
         log_.SetSink({});
         store_ = std::make_unique<SqlitePreferenceStore>(folder_ / "preferences.db", log_);
     }
+    BenchStore(const BenchStore&) = delete;
+    BenchStore& operator=(const BenchStore&) = delete;
     ~BenchStore() {
         store_.reset();
         std::error_code ec;

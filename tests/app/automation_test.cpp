@@ -333,9 +333,10 @@ TEST_F(AutomationScene, TheFrameRateSetsTheLengthOfEveryLaterFrame) {
         EXPECT_EQ(ran["frames"], 2 * fps);
         clock += 2;
         EXPECT_NEAR(ran["time"].get<double>(), clock, 1e-4);
+        const int half_second_frames = (fps + 1) / 2;  // whole frames, rounded up
         ExpectFailure("until Nowhere active 0.5",
-                      "after " + std::to_string((fps + 1) / 2) + " frames");
-        clock += (fps + 1) / 2 / static_cast<double>(fps);
+                      "after " + std::to_string(half_second_frames) + " frames");
+        clock += half_second_frames / static_cast<double>(fps);
     }
 }
 

@@ -167,13 +167,14 @@ class RerouteFirstStuntLevel {
         file["route"] = route;
         std::ofstream(level) << file.dump();
         if (const char* source = std::getenv("STUNT_CONTENT_DIR")) saved_ = source;
-        setenv("STUNT_CONTENT_DIR", dir.c_str(), 1);
+        // The environment changes only between tests, while no thread of the game runs.
+        setenv("STUNT_CONTENT_DIR", dir.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     }
     ~RerouteFirstStuntLevel() {
         if (saved_) {
-            setenv("STUNT_CONTENT_DIR", saved_->c_str(), 1);
+            setenv("STUNT_CONTENT_DIR", saved_->c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
         } else {
-            unsetenv("STUNT_CONTENT_DIR");
+            unsetenv("STUNT_CONTENT_DIR");  // NOLINT(concurrency-mt-unsafe)
         }
     }
     RerouteFirstStuntLevel(const RerouteFirstStuntLevel&) = delete;

@@ -22,7 +22,7 @@ using testing::ScratchDir;
 
 // The shipped content with level 10 (the first stunt level) changed by `change`.
 fs::path ContentWith(const ScratchDir& dir, const std::function<void(json&)>& change) {
-    const fs::path content = dir.path() / "content";
+    fs::path content = dir.path() / "content";
     fs::copy(content::ContentDirectory(), content, fs::copy_options::recursive);
     const fs::path file = content / "levels" / "level_10.json";
     json level = json::parse(std::ifstream(file));

@@ -38,7 +38,7 @@ void WriteZip(const fs::path& file, const std::vector<Entry>& entries) {
     zip_t* archive = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     for (const auto& entry : entries) {
-        zip_int64_t index;
+        zip_int64_t index = -1;
         if (entry.directory) {
             index = zip_dir_add(archive, entry.name.c_str(), ZIP_FL_ENC_UTF_8);
         } else {
@@ -133,7 +133,7 @@ TEST_F(ZipTest, AnEntryNamedLikeTheArchiveDoesNotReplaceIt) {
 
 // Each archive holds a good file first, so that a refusal must also take back what it wrote.
 TEST_F(ZipTest, HostileArchivesAreRefusedAndLeaveNothingBehind) {
-    const std::string zeros(4 * 1024 * 1024, '\0');
+    const std::string zeros(std::size_t{4} * 1024 * 1024, '\0');
     const std::string block = Incompressible(3000);
     platform::ZipLimits small;
     small.max_entries = 3;
@@ -174,7 +174,7 @@ TEST_F(ZipTest, HostileArchivesAreRefusedAndLeaveNothingBehind) {
 }
 
 std::uint32_t ReadLe32(const std::string& bytes, std::size_t at) {
-    std::uint32_t value;
+    std::uint32_t value = 0;
     std::memcpy(&value, bytes.data() + at, 4);
     return value;
 }
@@ -188,7 +188,7 @@ TEST_F(ZipTest, BrokenOrLyingArchivesAreRefusedAndLeaveNothingBehind) {
     const std::string block = Incompressible(3000);
     WriteZip(archive_, {{"a.png", "a", std::nullopt, false, ZIP_CM_STORE},
                         {"b.png", block, std::nullopt, false, ZIP_CM_STORE},
-                        {"c.png", std::string(1024 * 1024, '\0')}});
+                        {"c.png", std::string(std::size_t{1024} * 1024, '\0')}});
     const std::string good = Contents(archive_);
     const std::size_t b_local = good.find("PK\x03\x04", 1);
     const std::size_t c_local = good.find("PK\x03\x04", b_local + 1);

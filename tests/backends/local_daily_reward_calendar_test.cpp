@@ -35,7 +35,7 @@ struct DailyRewardCalendarTest : ::testing::Test {
             std::move(rewards), [this]() -> platform::PreferenceStore& { return store; },
             [this] { return now; }, log);
         made->SetClaimHandler([this](int day, int amount) {
-            claims.push_back({day, amount});
+            claims.emplace_back(day, amount);
             return give;
         });
         made->SetWindowHandler([this](bool active) { windows.push_back(active); });
@@ -62,9 +62,9 @@ struct DailyRewardCalendarTest : ::testing::Test {
 TEST_F(DailyRewardCalendarTest,
        ConsecutiveDaysAdvanceAcrossMonthAndYearEndsAndMissedDaysStartOver) {
     struct Case {
-        const char* what;
+        const char* what = nullptr;
         platform::LocalDateTime date;
-        int expected_day;  // 0: refused
+        int expected_day = 0;  // 0: refused
     };
     const Case cases[] = {
         {"first claim ever", Date(2026, 12, 30, 23), 1},
@@ -148,11 +148,11 @@ TEST_F(DailyRewardCalendarTest, AStoredClaimDayOutsideTheCalendarStartsOver) {
     EXPECT_EQ(first, -719162);
     EXPECT_EQ(last, 2932896);
     struct Case {
-        std::int32_t stored;
+        std::int32_t stored = 0;
         platform::LocalDateTime today;
-        bool due;
-        int next_day;
-        bool said;
+        bool due = false;
+        int next_day = 0;
+        bool said = false;
     };
     for (const Case& c : {
              Case{last, Date(9999, 12, 31), false, 3, false},  // claimed today

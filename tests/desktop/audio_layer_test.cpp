@@ -237,11 +237,13 @@ TEST(AudioLayer, OpensTheDeviceOrStaysSilentWithOneLine) {
         const char* driver;
         bool opens;
     };
+    // The environment changes only while no audio device is open: each layer closes its
+    // device, and with it the device's thread, before the next case.
     const char* was = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = was ? was : "";
     for (const Case c : {Case{"dummy", true}, Case{"no_such_driver", false}}) {
         SCOPED_TRACE(c.driver);
-        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);  // NOLINT(concurrency-mt-unsafe)
         Sources s;
         AudioLayer layer;
         EXPECT_EQ(layer.deviceOpen(), c.opens);
@@ -267,9 +269,9 @@ TEST(AudioLayer, OpensTheDeviceOrStaysSilentWithOneLine) {
         EXPECT_TRUE(Advances(layer));
     }
     if (was)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);  // NOLINT(concurrency-mt-unsafe)
     else
-        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_AUDIODRIVER");  // NOLINT(concurrency-mt-unsafe)
 }
 
 }  // namespace

@@ -187,8 +187,8 @@ TEST(OnScreenControlsTest, EachSchemeShowsItsControls) {
         return std::pair{r.x, r.y};
     };
     struct Case {
-        MobileInputScheme scheme;
-        OnScreenControl at;
+        MobileInputScheme scheme{};
+        OnScreenControl at{};
         std::optional<OnScreenControl> expected;
     };
     using C = OnScreenControl;

@@ -21,7 +21,7 @@ using platform::Rect;
 
 TEST(WidgetLayout, RectanglesAreCentredAndLetterboxed) {
     struct Case {
-        int w, h;
+        int w = 0, h = 0;
         Rect rect;
         PixelRect expected;
     };
@@ -49,8 +49,8 @@ TEST(WidgetLayout, RectanglesAreCentredAndLetterboxed) {
 TEST(WidgetLayout, FillsShowTheirAmountFromTheirOrigin) {
     const PixelRect full{0, 0, 200, 100};
     struct Case {
-        FillMethod method;
-        float amount;
+        FillMethod method{};
+        float amount = 0;
         PixelRect expected;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -99,9 +99,9 @@ TEST(WidgetLook, SpritesTakeTheirLookFromTheirNames) {
     const Rect full{960, 540, 1920, 1080};
     const Rect small{960, 540, 400, 200};
     struct Case {
-        const char* sprite;
+        const char* sprite = nullptr;
         Rect rect;
-        SpriteLook look;
+        SpriteLook look{};
     };
     for (const Case& c : {
              Case{"", full, SpriteLook::Hidden},  // a screen without a picture

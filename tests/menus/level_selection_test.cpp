@@ -48,7 +48,7 @@ class LevelScreen : public ::testing::Test {
                 for (int k = 0; k < 3; ++k)
                     f.Create("Star", &row).AddComponent<platform::Image>();
                 l.stars.emplace_back(row);
-                l.bestTimes.push_back(&f.Create("Best" + n).AddComponent<platform::Text>());
+                l.bestTimes.emplace_back(&f.Create("Best" + n).AddComponent<platform::Text>());
             }
             l.dialogues = {&f.Create("Locked"), &f.Create("Unlock")};
             l.stars_sprites = {"empty", "full"};
