@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/local_file_system.h"
 #include "content/build_list.h"
 #include "core/data_storage.h"
 #include "desktop/ad_overlay.h"
@@ -17,6 +18,7 @@
 #include "platform/vehicle/autopilot.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
+#include "support/program_run.h"
 
 namespace stunt::desktop {
 namespace {
@@ -97,37 +99,48 @@ void ExpectApart(const std::vector<Box>& hud, const std::vector<Box>& fixed) {
 
 // Over a whole run of a stunt level (a jump, its hints) and of a parking level, every half
 // second: no HUD widget overlaps another, a driving control of any scheme or a banner, and no
-// banner covers a control.
+// banner covers a control. Each level is driven twice, the second time against the ghost of the
+// first, so the gap to it shows after each checkpoint.
 TEST(HudLayout, NothingOverlapsOverEverySchemeAndBannerPlace) {
     for (int level : {10, 0}) {
         SCOPED_TRACE(level);
         testing::EngineFixture f;
+        testing::ScratchDir data("hud_layout");
         DataStorage::current_level = level;
         DataStorage::Current_Env(0);
         DataStorage::current_vehicle = 0;
         DataStorage::CurrentMode(level < 10 ? 1 : 0);
         f.engine().Set<platform::Ads>(std::make_unique<testing::AdsDouble>());
+        f.engine().Set<platform::FileSystem>(
+            std::make_unique<backends::LocalFileSystem>(data.path(), f.engine().log()));
         f.engine().SetBuildList(content::GameBuildList());
-        f.engine().LoadSceneImmediately(game::SceneOrder::kGamePlay);
-        platform::GameObject* hud = f.engine().Find("GamePlayScreen", true);
-        ASSERT_NE(hud, nullptr);
-        for (int i = 0; i < 600 && !hud->activeSelf(); ++i)
-            f.Step();
-        ASSERT_TRUE(hud->activeSelf());
-        game::MainScript::Instance()->Player->GetComponent<platform::Autopilot>()->Drive();
-        int looks = 0;
-        for (int half = 0; half < 240 && !DataStorage::level_complete;
-             ++half, f.StepSeconds(0.5f)) {
-            if (!hud->activeInHierarchy()) continue;
-            ++looks;
-            const std::vector<Box> boxes = HudBoxes(f.engine());
-            for (auto scheme :
-                 {platform::MobileInputScheme::TouchScreen,
-                  platform::MobileInputScheme::SteeringWheel, platform::MobileInputScheme::Gyro})
-                ExpectApart(boxes, FixedBoxes(scheme));
+        int gaps_seen = 0;
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "alone" : "against its ghost");
+            f.engine().LoadSceneImmediately(game::SceneOrder::kGamePlay);
+            platform::GameObject* hud = f.engine().Find("GamePlayScreen", true);
+            ASSERT_NE(hud, nullptr);
+            for (int i = 0; i < 600 && !hud->activeSelf(); ++i)
+                f.Step();
+            ASSERT_TRUE(hud->activeSelf());
+            game::MainScript::Instance()->Player->GetComponent<platform::Autopilot>()->Drive();
+            int looks = 0;
+            for (int half = 0; half < 240 && !DataStorage::level_complete;
+                 ++half, f.StepSeconds(0.5f)) {
+                if (!hud->activeInHierarchy()) continue;
+                ++looks;
+                const std::vector<Box> boxes = HudBoxes(f.engine());
+                gaps_seen += static_cast<int>(std::count_if(
+                    boxes.begin(), boxes.end(), [](const Box& b) { return b.name == "GhostGap"; }));
+                for (auto scheme : {platform::MobileInputScheme::TouchScreen,
+                                    platform::MobileInputScheme::SteeringWheel,
+                                    platform::MobileInputScheme::Gyro})
+                    ExpectApart(boxes, FixedBoxes(scheme));
+            }
+            EXPECT_TRUE(DataStorage::level_complete) << "the autopilot drives the level to its end";
+            EXPECT_GT(looks, 20);
         }
-        EXPECT_TRUE(DataStorage::level_complete) << "the autopilot drives the level to its end";
-        EXPECT_GT(looks, 20);
+        EXPECT_GT(gaps_seen, 0) << "the checkpoints show the gap to the ghost";
     }
 }
 
