@@ -32,10 +32,11 @@ class GhostProfile : public ::testing::Test {
   protected:
     GhostProfile() : dir_("e2e_ghost"), data_(dir_.path() / "data") {
         fs::create_directories(data_);
-        session_.emplace(
-            STUNT_PROGRAM,
-            std::vector<std::string>{"automate", "--seed", "1", "--data-dir", data_.string()},
-            dir_);
+    }
+    void Start(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args{"automate", "--seed", "1", "--data-dir", data_.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        session_.emplace(STUNT_PROGRAM, args, dir_);
     }
 
     json Do(const std::string& line) {
@@ -83,6 +84,7 @@ class GhostProfile : public ::testing::Test {
 };
 
 TEST_F(GhostProfile, EachRunIsToldItsBestAndItsGapsToTheGhost) {
+    Start();
     PlayerScript start;
     FreshInstallToFirstLevel(start);
     Play(start);
@@ -133,6 +135,34 @@ TEST_F(GhostProfile, EachRunIsToldItsBestAndItsGapsToTheGhost) {
         told = told || line["text"] ==
                            std::string("Ghost file ") + kGhostFile + " ignored: damaged (checksum)";
     EXPECT_TRUE(told) << log.dump();
+    EXPECT_EQ(session_->Finish(), 0);
+}
+
+// With the setting off, a stored ghost is neither raced nor drawn, and a run still keeps its
+// best time and ghost.
+TEST_F(GhostProfile, TheSettingOffHidesTheGhostAndKeepsTheRecord) {
+    const auto bot = RunProgram(STUNT_PROGRAM,
+                                {"bot", "--mode", "0", "--level", "1", "--data-dir",
+                                 (dir_.path() / "bot").string(), "--start-late", "4"},
+                                "", dir_);
+    ASSERT_EQ(bot.status, 0) << bot.output;
+    fs::create_directories(data_ / "ghosts");
+    fs::copy_file(dir_.path() / "bot" / kGhostFile, data_ / kGhostFile);
+    const std::vector<char> ghost = Bytes(data_ / kGhostFile);
+    const fs::path settings = dir_.path() / "settings.json";
+    std::ofstream(settings) << R"({"ghost": {"show": false}})";
+    Start({"--settings", settings.string()});
+    PlayerScript start;
+    FreshInstallToFirstLevel(start);
+    Play(start);
+    const json before = Do("ghost");
+    EXPECT_FALSE(before["loaded"]);
+    EXPECT_FALSE(before["shown"]);
+    EXPECT_FALSE(Do("get Ghost")["activeInHierarchy"]);
+    const json after = DriveAfter(0);
+    EXPECT_TRUE(after["newBest"]);
+    EXPECT_TRUE(after["gap"].is_null()) << "no gap without a ghost";
+    EXPECT_NE(Bytes(data_ / kGhostFile), ghost) << "the faster run is kept as the ghost";
     EXPECT_EQ(session_->Finish(), 0);
 }
 
