@@ -178,7 +178,7 @@ ReplayReport ReplayAgainst(const ScratchDir& dir, const fs::path& script, const 
 
 // The record's way into the level, then the route's autopilot after `seconds` at the line.
 fs::path StartedLate(const ScratchDir& dir, const fs::path& script, int seconds) {
-    const fs::path late = dir.path() / ("late_" + script.filename().string());
+    fs::path late = dir.path() / ("late_" + script.filename().string());
     std::ifstream in(script);
     std::ofstream out(late);
     for (std::string line; std::getline(in, line) && !line.starts_with("drive ");)

@@ -18,6 +18,7 @@ class SolidRayBroadphase : public btDbvtBroadphase {
     explicit SolidRayBroadphase(int trigger_groups);
     SolidRayBroadphase(const SolidRayBroadphase&) = delete;
     SolidRayBroadphase& operator=(const SolidRayBroadphase&) = delete;
+    ~SolidRayBroadphase() override = default;
 
     void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
     void setAabb(btBroadphaseProxy* proxy, const btVector3& aabb_min, const btVector3& aabb_max,

@@ -18,9 +18,12 @@ constexpr float kProbes[] = {-6, -3, 0, 3, 50};
 
 struct World : testing::PhysicsScene {
     World() {
-        for (int i = 0; i < 400; ++i)
-            Box("Sensor", {static_cast<float>(i % 20) * 3 - 30, 1, 10 + (i / 20) * 3.0f}, {1, 1, 1},
-                true);
+        for (int i = 0; i < 400; ++i) {
+            const int column = i % 20, row = i / 20;  // a 20 by 20 grid
+            Box("Sensor",
+                {static_cast<float>(column) * 3 - 30, 1, 10 + static_cast<float>(row) * 3.0f},
+                {1, 1, 1}, true);
+        }
         for (float x : {-6.0f, -3.0f, 0.0f, 3.0f})
             Box("Plank " + std::to_string(static_cast<int>(x)), {x, 0, 0}, {2, 0.5f, 2});
     }
