@@ -283,6 +283,11 @@ void Engine::Unlist(Component& c) {
     late_fixed_updates_.Remove(c);
 }
 
+void Engine::PruneListed() {
+    for (auto& [kind, list] : listed_)
+        std::erase_if(list, [](const Ref<Component>& c) { return !c; });
+}
+
 void Engine::Destroy(GameObject& object) {
     if (tearingDown()) {
         HoldBack([ref = Ref<GameObject>(object), this] {
@@ -473,6 +478,7 @@ void Engine::ReplaceActiveScene(int build_index) {
     TearDown(*active_);
     RunHeldBack();
     ProcessDestroys();  // destructions asked meanwhile go in this frame too
+    PruneListed();
     const SceneEntry& entry = build_list_[static_cast<std::size_t>(build_index)];
     active_ = std::make_unique<Scene>(*this, entry.name, build_index);
     BuildScope scope(*this);

@@ -233,6 +233,13 @@ class Engine {
             visit(static_cast<K&>(*c));
     }
     void List(std::type_index kind, Component& component) { listed_[kind].emplace_back(component); }
+    // How many entries a kind's list holds, destroyed ones not yet dropped included: a program
+    // that never reads a list (a headless one) still sees it pruned at each scene change.
+    template <class K>
+    std::size_t ListedEntries() const {
+        auto found = listed_.find(std::type_index(typeid(K)));
+        return found == listed_.end() ? 0 : found->second.size();
+    }
 
     // ---- used by the object model ----
     void RefreshHierarchy(GameObject& object);
@@ -257,6 +264,7 @@ class Engine {
 
     void SyncComponent(Component& component);
     void Unlist(Component& component);  // off every per-frame and per-step list
+    void PruneListed();                 // drops destroyed components from the kind lists
     void RunPendingStarts();
     void RunFixedSteps();
     void RunScheduledCalls();

@@ -166,6 +166,20 @@ TEST_F(Scenes, ListedComponentsFollowCreationDestructionAndSceneLoads) {
     EXPECT_EQ(names(), (std::vector<std::string>{"Kept"}));
 }
 
+// A program that never reads a list (the bot, the automation) must not keep every destroyed
+// component of a listed kind for the whole session: scene changes drop them.
+TEST_F(Scenes, ListsNobodyReadsStaySmallAcrossSceneLoads) {
+    f.engine().SetBuildList({{"Many", [](Scene& s) {
+                                  for (int i = 0; i < 50; ++i)
+                                      s.CreateObject("Item").AddComponent<Listed>();
+                              }}});
+    for (int load = 0; load < 20; ++load) {
+        f.engine().LoadSceneImmediately(0);
+        f.Step();
+    }
+    EXPECT_EQ(f.engine().ListedEntries<Listed>(), 50u);
+}
+
 TEST(Lookups, ByNameTagTypeInChildrenAndParents) {
     EngineFixture f;
     struct Marker : Component {};
