@@ -62,7 +62,15 @@ Automation::Reply Automation::Pref(const CommandArgs& args) {
         reply["key"] = key;
         return reply;
     }
-    return Fail("usage: pref get KEY | pref set KEY int|float VALUE | pref delete KEY");
+    if (verb == "sync" && n == 2) {
+        // For a tool that reads the profile's file while the game runs on.
+        store.Flush();
+        store.WaitForWrites();
+        Reply reply = Ok();
+        reply["synced"] = true;
+        return reply;
+    }
+    return Fail("usage: pref get KEY | pref set KEY int|float VALUE | pref delete KEY | pref sync");
 }
 
 Automation::Reply Automation::Static(const CommandArgs& args) {

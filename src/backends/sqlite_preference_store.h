@@ -73,7 +73,7 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     std::size_t DirtyCount() const;
     // Waits for the commit under way and for a sync that Flush asked for, and takes in how the
     // commit went; the next EndFrame would otherwise take it in. For tests and shutdown.
-    void WaitForWrites();
+    void WaitForWrites() override;
     // False while what the game writes is not reaching the file: never again in this run once
     // writing was refused, until a commit succeeds while storage fails.
     bool Saving() const { return !refused_ && !failing_; }

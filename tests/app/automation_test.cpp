@@ -378,6 +378,7 @@ TEST_F(AutomationScene, PreferencesAndStaticsRoundTrip) {
     EXPECT_EQ(Run("pref set Cash int -2147483648")["int"], -2147483648LL);
     Run("pref delete Stars 12");
     EXPECT_EQ(Run("pref get Stars 12")["exists"], false);
+    EXPECT_EQ(Run("pref sync")["synced"], true);
 
     struct Case {
         const char* name;

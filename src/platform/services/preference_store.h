@@ -21,8 +21,11 @@ class PreferenceStore {
 
     // Called by the engine at the end of every frame: the frame's writes go out together.
     virtual void EndFrame() = 0;
-    // Forces everything written so far onto storage.
+    // Sends everything written so far to storage, synced, without waiting for the disk.
     virtual void Flush() = 0;
+    // Waits until what was sent has reached storage: for tools and tests that read the file
+    // while the game runs. A store that writes at once has nothing to wait for.
+    virtual void WaitForWrites() {}
 };
 
 }  // namespace stunt::platform
