@@ -238,7 +238,7 @@ std::optional<std::string> CopyOut(zip_file_t* entry, platform::AtomicFile& file
 std::optional<std::string> StageFiles(const Source& in, const std::vector<FileEntry>& files,
                                       const platform::ZipLimits& limits, Extraction& x) {
     std::uint64_t total = 0;
-    std::vector<char> buffer(64 * 1024);
+    std::vector<char> buffer(std::size_t{64} * 1024);
     for (const auto& [index, name] : files) {
         zip_stat_t stat;
         Zip().stat_init(&stat);
