@@ -7,6 +7,10 @@
 #include <csignal>
 #include <vector>
 
+// glibc declares it when _GNU_SOURCE is on (g++ always sets it); the browser build's C library
+// declares it in no header.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
 namespace stunt::backends {
 
 DesktopUrlOpener::DesktopUrlOpener(platform::Log& log, std::string program)

@@ -20,47 +20,38 @@ namespace {
 
 // libzip, opened at the first archive: the libraries behind it (a cryptography library among
 // them) were a good part of a headless command's start, and most runs never see an archive.
+// The functions it calls, each named once.
+// clang-format off
+#define STUNT_ZIP_FUNCTIONS(X)                                                          \
+    X(discard) X(fclose) X(file_get_external_attributes) X(get_name) X(fread)         \
+    X(file_strerror) X(stat_init) X(stat_index) X(fopen_index) X(strerror) X(open)    \
+    X(error_init_with_code) X(error_strerror) X(error_fini) X(get_num_entries)
+// clang-format on
+
 struct ZipLibrary {
-    decltype(&zip_discard) discard = nullptr;
-    decltype(&zip_fclose) fclose = nullptr;
-    decltype(&zip_file_get_external_attributes) file_get_external_attributes = nullptr;
-    decltype(&zip_get_name) get_name = nullptr;
-    decltype(&zip_fread) fread = nullptr;
-    decltype(&zip_file_strerror) file_strerror = nullptr;
-    decltype(&zip_stat_init) stat_init = nullptr;
-    decltype(&zip_stat_index) stat_index = nullptr;
-    decltype(&zip_fopen_index) fopen_index = nullptr;
-    decltype(&zip_strerror) strerror = nullptr;
-    decltype(&zip_open) open = nullptr;
-    decltype(&zip_error_init_with_code) error_init_with_code = nullptr;
-    decltype(&zip_error_strerror) error_strerror = nullptr;
-    decltype(&zip_error_fini) error_fini = nullptr;
-    decltype(&zip_get_num_entries) get_num_entries = nullptr;
+// A member is named by the argument, which cannot be parenthesised.
+#define STUNT_ZIP_SLOT(name) \
+    decltype(&zip_##name) name = nullptr;  // NOLINT(bugprone-macro-parentheses)
+    STUNT_ZIP_FUNCTIONS(STUNT_ZIP_SLOT)
+#undef STUNT_ZIP_SLOT
 };
 
 // An error text, empty when every function was found.
-std::string BindZipLibrary(void* library, ZipLibrary& lib) {
+std::string BindZipLibrary([[maybe_unused]] void* library, ZipLibrary& lib) {
+#ifdef __EMSCRIPTEN__
+    // The browser build links libzip into the page: there is no loader to open it with.
+#define STUNT_ZIP_BIND(name) lib.name = &zip_##name;
+    STUNT_ZIP_FUNCTIONS(STUNT_ZIP_BIND)
+#undef STUNT_ZIP_BIND
+    return "";
+#else
     bool found = true;
-    auto bind = [&](auto& slot, const char* name) {
-        found = SharedLibrary::Bind(library, slot, name) && found;
-    };
-    bind(lib.discard, "zip_discard");
-    bind(lib.fclose, "zip_fclose");
-    bind(lib.file_get_external_attributes, "zip_file_get_external_attributes");
-    bind(lib.get_name, "zip_get_name");
-    bind(lib.fread, "zip_fread");
-    bind(lib.file_strerror, "zip_file_strerror");
-    bind(lib.stat_init, "zip_stat_init");
-    bind(lib.stat_index, "zip_stat_index");
-    bind(lib.fopen_index, "zip_fopen_index");
-    bind(lib.strerror, "zip_strerror");
-    bind(lib.open, "zip_open");
-    bind(lib.error_init_with_code, "zip_error_init_with_code");
-    bind(lib.error_strerror, "zip_error_strerror");
-    bind(lib.error_fini, "zip_error_fini");
-    bind(lib.get_num_entries, "zip_get_num_entries");
+#define STUNT_ZIP_BIND(name) found = SharedLibrary::Bind(library, lib.name, "zip_" #name) && found;
+    STUNT_ZIP_FUNCTIONS(STUNT_ZIP_BIND)
+#undef STUNT_ZIP_BIND
     if (!found) return "libzip.so.4 is too old (a function is missing)";
     return "";
+#endif
 }
 
 LazyLibrary<ZipLibrary> g_zip("libzip.so.4", &BindZipLibrary);
