@@ -129,7 +129,8 @@ std::optional<GhostRun> GhostFile::Decode(std::span<const std::uint8_t> in, int 
         run.checkpointSteps.push_back(Get32(in, kHeaderBytes + std::size_t{4} * i));
         if (run.checkpointSteps.back() >= steps) return Refuse(error, "damaged (checkpoints)");
     }
-    PoseDecoder decoder(GhostSample::kValues, in.subspan(kHeaderBytes + std::size_t{4} * checkpoints, packed));
+    PoseDecoder decoder(GhostSample::kValues,
+                        in.subspan(kHeaderBytes + std::size_t{4} * checkpoints, packed));
     run.samples.resize(steps);
     for (GhostSample& s : run.samples) {
         if (!decoder.Next(s.values)) return Refuse(error, "damaged (poses)");

@@ -60,8 +60,8 @@ class GhostFile {
     static std::vector<std::uint8_t> Encode(const GhostRun& run);
     // The run, or nothing with `error` saying why: damaged, of another version, or of another
     // level or vehicle than the one asked for.
-    static std::optional<GhostRun> Decode(std::span<const std::uint8_t> in, int level,
-                                          int vehicle, std::string& error);
+    static std::optional<GhostRun> Decode(std::span<const std::uint8_t> in, int level, int vehicle,
+                                          std::string& error);
 };
 
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
