@@ -91,6 +91,7 @@ class DriveCheck {
     void WriteTable(std::ostream& out) const;
     bool Passed() const;
     int Runs() const;
+    std::string LeastTimeLeft() const;
 
   private:
     void Add(const DriveCase& c);
@@ -166,6 +167,16 @@ void DriveCheck::Count(const DriveCase& c, const DriveResult& result) {
         tally.least = result.time_left;
         tally.least_where = Where(c);
     }
+}
+
+// The campaign's smallest margin, the first thing a level designer asks of the check.
+std::string DriveCheck::LeastTimeLeft() const {
+    const LevelTally* tightest = nullptr;
+    for (const auto& [index, t] : levels_)
+        if (t.complete > 0 && (tightest == nullptr || t.least < tightest->least)) tightest = &t;
+    if (tightest == nullptr) return "";
+    return fmt::format("; least time left {:.1f} s ({}, {})", tightest->least,
+                       LevelName(tightest->index), tightest->least_where);
 }
 
 bool DriveCheck::Passed() const {
@@ -297,8 +308,9 @@ int RunDriveCheck(const DriveCheckOptions& options, std::ostream& out, std::ostr
         }
     }
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
-    fmt::print(out, "{} drives in {:.1f} s with {} at once: {}\n", check.Runs(), wall.count(), jobs,
-               check.Passed() ? "every level proven" : "some levels failed");
+    fmt::print(out, "{} drives in {:.1f} s with {} at once: {}{}\n", check.Runs(), wall.count(),
+               jobs, check.Passed() ? "every level proven" : "some levels failed",
+               check.LeastTimeLeft());
     return check.Passed() ? 0 : 1;
 }
 
