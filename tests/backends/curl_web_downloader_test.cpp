@@ -15,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "local_test_dir.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -184,7 +184,7 @@ class WebDownloadTest : public ::testing::Test {
         return result.value_or(WebResult{});
     }
 
-    testing::TestDir dir_;
+    stunt::testing::ScratchDir dir_;
     LocalServer server_;
     platform::Log log_;
     platform::MainThreadQueue queue_;

@@ -3,21 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "support/scratch_dir.h"
+
 namespace stunt::backends {
 namespace {
-
-std::filesystem::path TempDir(const std::string& name) {
-    const char* base = std::getenv("STUNT_TEST_TMP");
-    auto dir = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().c_str()) /
-               ("url_opener_" + name + "_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 TEST(DesktopUrlOpener, OnlyHttpAndHttpsWithoutControlCharacters) {
     struct Case {
@@ -35,7 +28,8 @@ TEST(DesktopUrlOpener, OnlyHttpAndHttpsWithoutControlCharacters) {
 }
 
 TEST(DesktopUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
-    auto dir = TempDir("argv");
+    stunt::testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     auto script = dir / "opener.sh";
     auto out = dir / "args.txt";
     {
@@ -56,11 +50,11 @@ TEST(DesktopUrlOpener, PassesTheAddressAsOneArgumentWithoutAShell) {
     EXPECT_FALSE(std::filesystem::exists(dir / "pwned"));
     EXPECT_FALSE(opener.Open("file:///etc/passwd"));
     EXPECT_TRUE(log.Contains("Refused to open an address that is not http or https"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(DesktopUrlOpener, AnEmptyAddressIsRefusedWithALogLineAndNothingStarts) {
-    auto dir = TempDir("empty");
+    stunt::testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     auto marker = dir / "started";
     auto script = dir / "opener.sh";
     {
@@ -74,7 +68,6 @@ TEST(DesktopUrlOpener, AnEmptyAddressIsRefusedWithALogLineAndNothingStarts) {
     EXPECT_FALSE(opener.Open(""));
     EXPECT_TRUE(log.Contains("Refused to open an address that is not http or https"));
     EXPECT_FALSE(std::filesystem::exists(marker));
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <jpeglib.h>
 
-#include "local_test_dir.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -127,7 +127,7 @@ class ImageTest : public ::testing::Test {
   protected:
     ImageTest() { log_.SetSink({}); }
 
-    testing::TestDir dir_;
+    stunt::testing::ScratchDir dir_;
     platform::Log log_;
     ImageDecoders decoder_{log_};
 };

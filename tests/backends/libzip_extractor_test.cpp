@@ -9,7 +9,7 @@
 #include <optional>
 #include <set>
 
-#include "local_test_dir.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -95,7 +95,7 @@ class ZipTest : public ::testing::Test {
     }
 
     // The archive sits outside the pack folder, so that escapes are visible in the tree.
-    testing::TestDir dir_;
+    stunt::testing::ScratchDir dir_;
     fs::path archive_ = dir_.path() / "in.zip";
     fs::path pack_ = dir_.path() / "pack";
     platform::Log log_;

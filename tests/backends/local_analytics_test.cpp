@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/local_test_dir.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -72,7 +72,7 @@ struct LocalAnalyticsTest : ::testing::Test {
         return n;
     }
 
-    testing::TestDir dir;
+    stunt::testing::ScratchDir dir;
     platform::MainThreadQueue queue;
     platform::Log log;
     TimePoint now = TimePoint(milliseconds(1'700'000'000'123));

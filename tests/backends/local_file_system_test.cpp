@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "local_test_dir.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -21,7 +21,7 @@ class FileSystemTest : public ::testing::Test {
         fs::create_directory_symlink(dir_.path(), root_ / "link");
     }
 
-    testing::TestDir dir_;
+    stunt::testing::ScratchDir dir_;
     fs::path root_ = dir_.path() / "data";
     platform::Log log_;
     LocalFileSystem files_{root_, log_};  // creates the root

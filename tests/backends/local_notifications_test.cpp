@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/local_test_dir.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -36,7 +36,7 @@ struct LocalNotificationsTest : ::testing::Test {
         return titles;
     }
 
-    testing::TestDir dir;
+    stunt::testing::ScratchDir dir;
     platform::Log log;
     const TimePoint now = TimePoint(milliseconds(1'700'000'000'250));
 };

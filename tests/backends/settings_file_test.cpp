@@ -1,20 +1,19 @@
 #include "backends/settings_file.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
+
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
 
-std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
-    const char* base = std::getenv("STUNT_TEST_TMP");
-    auto dir = std::filesystem::path(base ? base : std::filesystem::temp_directory_path().c_str()) /
-               ("settings_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    auto path = dir / name;
+using stunt::testing::ScratchDir;
+
+std::filesystem::path WriteTemp(const ScratchDir& dir, const std::string& name,
+                                const std::string& text) {
+    auto path = dir.path() / name;
     std::ofstream(path) << text;
     return path;
 }
@@ -25,7 +24,8 @@ TEST(SettingsFile, NestedObjectsBecomeDottedKeysOverTheDefaults) {
     settings.Set("promo.server", "https://default.example");
     platform::Log log;
     log.SetSink({});
-    auto file = WriteTemp("good.json", R"({"ads": {"placement": {"3": {"kind": "interstitial",
+    ScratchDir dir;
+    auto file = WriteTemp(dir, "good.json", R"({"ads": {"placement": {"3": {"kind": "interstitial",
         "delay": 1.5}}, "test": true}, "promo": {"server": "https://other.example"}, "n": 7})");
     ASSERT_TRUE(LoadSettingsFile(file, settings, log));
     EXPECT_EQ(settings.GetString("ads.placement.1.kind"), "banner");
@@ -45,12 +45,13 @@ TEST(SettingsFile, BadFilesChangeNothingAndSayWhy) {
                  {"array.json", "[1, 2]", "the top level is not an object"},
                  {"null.json", "{\"a\": null}", "is not a string, number or boolean"},
                  {"dot.json", "{\"a.b\": 1}", "a key is empty or holds a dot"}};
+    ScratchDir dir;
     for (const Case& c : cases) {
         platform::Settings settings;
         settings.Set("keep", "me");
         platform::Log log;
         log.SetSink({});
-        EXPECT_FALSE(LoadSettingsFile(WriteTemp(c.name, c.text), settings, log)) << c.name;
+        EXPECT_FALSE(LoadSettingsFile(WriteTemp(dir, c.name, c.text), settings, log)) << c.name;
         EXPECT_EQ(settings.values().size(), 1u) << c.name;
         auto lines = log.Lines();
         ASSERT_EQ(lines.size(), 1u);

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "backends/local_test_dir.h"
 #include "backends/sqlite_preference_store.h"
 #include "backends/sqlite_test_db.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -77,7 +77,7 @@ std::string Mismatch(const SqlitePreferenceStore& store, std::int32_t counter) {
 }
 
 TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeFrame) {
-    testing::TestDir folder;
+    stunt::testing::ScratchDir folder;
     const fs::path path = folder.path() / "preferences.db";
     std::mt19937 random(20240611);
     std::int32_t previous = 0;

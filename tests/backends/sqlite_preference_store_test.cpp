@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "backends/file_size_limit.h"
-#include "backends/local_test_dir.h"
 #include "backends/sqlite_test_db.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
 
 namespace fs = std::filesystem;
+using stunt::testing::ScratchDir;
 using testing::FileSizeLimit;
 using testing::TestDb;
-using testing::TestDir;
 
 std::string ReadBytes(const fs::path& path) {
     if (fs::is_directory(path)) return "<a folder>";
@@ -71,7 +71,7 @@ class SqlitePreferenceStoreTest : public ::testing::Test {
     }
     std::vector<std::string> Errors() const { return Lines(platform::LogLevel::Error); }
 
-    TestDir folder_;
+    ScratchDir folder_;
     platform::Log log_;
 };
 

@@ -17,17 +17,17 @@
 #include <vector>
 
 #include "backends/file_size_limit.h"
-#include "backends/local_test_dir.h"
 #include "backends/sqlite_preference_store.h"
 #include "backends/sqlite_test_db.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
 
 namespace fs = std::filesystem;
+using stunt::testing::ScratchDir;
 using testing::FileSizeLimit;
 using testing::TestDb;
-using testing::TestDir;
 
 constexpr std::chrono::milliseconds kShortWait{100};
 
@@ -74,7 +74,7 @@ class UnreadProfileTest : public ::testing::Test {
         return out;
     }
 
-    TestDir dir_;
+    ScratchDir dir_;
     platform::Log log_;
 };
 

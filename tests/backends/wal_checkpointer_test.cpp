@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "local_test_dir.h"
 #include "sqlite_test_db.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::backends {
 namespace {
@@ -18,7 +18,7 @@ namespace {
 // the writing connection goes on; stopping it leaves the writer the last connection, whose close
 // checkpoints the rest, and every row is in the file afterwards.
 TEST(WalCheckpointer, CopiesALongJournalIntoTheFileOffTheWritersThread) {
-    testing::TestDir dir;
+    stunt::testing::ScratchDir dir;
     const std::filesystem::path file = dir.path() / "journal.db";
     WalCheckpointer checkpointer(file);
     sqlite3* db = nullptr;

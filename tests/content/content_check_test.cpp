@@ -9,6 +9,7 @@
 
 #include "content/content_paths.h"
 #include "content/level_file.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::content {
 namespace {
@@ -34,20 +35,14 @@ class BrokenContent : public ::testing::Test {
     BrokenContent& operator=(const BrokenContent&) = delete;
 
   protected:
-    BrokenContent() {
-        const char* tmp = std::getenv("STUNT_TEST_TMP");
-        dir_ =
-            fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) /
-            ("content_check_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+    BrokenContent() : dir_(scratch_.path()) {
         fs::copy(ContentDirectory(), dir_, fs::copy_options::recursive);
     }
-    ~BrokenContent() override { fs::remove_all(dir_); }
 
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir_ / "levels" / name) << text;
     }
+    testing::ScratchDir scratch_;
     fs::path dir_;
 };
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,6 +33,7 @@
 #include "support/ads_double.h"
 #include "support/build_order.h"
 #include "support/engine_fixture.h"
+#include "support/scratch_dir.h"
 #include "track/apply_force.h"
 #include "track/help_things.h"
 #include "track/ramp_mover.h"
@@ -453,11 +453,8 @@ namespace fs = std::filesystem;
 
 // Broken content costs the broken part, with a line naming it, never the scene.
 TEST(GameplayScene, BrokenContentIsLoggedAndTheSceneStillBuilds) {
-    const char* tmp = std::getenv("STUNT_TEST_TMP");
-    const fs::path dir =
-        fs::path(tmp && *tmp ? tmp : fs::temp_directory_path().string()) / "broken_gameplay";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    testing::ScratchDir scratch;
+    const fs::path& dir = scratch.path();
     fs::copy(ContentDirectory(), dir, fs::copy_options::recursive);
     std::ofstream(dir / "levels" / "level_10.json") << "{";
     std::ofstream(dir / "environments.json") << "[]";
@@ -476,7 +473,6 @@ TEST(GameplayScene, BrokenContentIsLoggedAndTheSceneStillBuilds) {
         EXPECT_TRUE(m.AllPlayers.empty());
         g.f.StepSeconds(4);  // the countdown still ends and nothing breaks without a vehicle
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

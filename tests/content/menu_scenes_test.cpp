@@ -28,6 +28,7 @@
 #include "platform/scene/engine.h"
 #include "support/ads_double.h"
 #include "support/engine_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::content {
 namespace {
@@ -422,11 +423,8 @@ TEST(VehicleSelectionScene, UpgradePanelOpensAndTheFreeCashVideoPays) {
 }
 
 TEST(VehicleSelectionScene, ABrokenCatalogLeavesAnEmptyShowroomAndSaysWhy) {
-    const std::filesystem::path dir =
-        std::filesystem::path(std::getenv("STUNT_TEST_TMP") ? std::getenv("STUNT_TEST_TMP")
-                                                            : "/tmp") /
-        "menu_scenes_broken_catalog";
-    std::filesystem::create_directories(dir);
+    testing::ScratchDir scratch;
+    const std::filesystem::path& dir = scratch.path();
     std::ofstream(dir / "vehicles.json") << "{\"vehicles\": 3}";
 
     testing::EngineFixture f;
@@ -443,7 +441,6 @@ TEST(VehicleSelectionScene, ABrokenCatalogLeavesAnEmptyShowroomAndSaysWhy) {
         said = said ||
                line.text.find("vehicles.json: \"vehicles\" must be a list") != std::string::npos;
     EXPECT_TRUE(said);
-    std::filesystem::remove_all(dir);
 }
 
 // -------------------------------------------------------------------------- level selection

@@ -14,7 +14,6 @@
 
 #include "backends/libzip_extractor.h"
 #include "backends/local_file_system.h"
-#include "backends/local_test_dir.h"
 #include "platform/media/widgets.h"
 #include "platform/services/web_downloader.h"
 #include "promo/cp_plugin.h"
@@ -22,6 +21,7 @@
 #include "promo/promo_addresses.h"
 #include "promo/update_manager.h"
 #include "support/engine_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace stunt::game::promo_testing {
 
@@ -223,7 +223,7 @@ class PromoFixture {
         });
     }
 
-    backends::testing::TestDir dir;
+    stunt::testing::ScratchDir dir;
     testing::EngineFixture f;
     platform::FileSystem* files = nullptr;
     FakeWebDownloader* web = nullptr;

@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -14,19 +13,6 @@
 namespace stunt::testing {
 
 namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir(std::string_view name) {
-    const char* base = std::getenv("STUNT_TEST_TMP");
-    const fs::path root = (base && *base) ? fs::path(base) : fs::temp_directory_path();
-    path_ = root / (std::string(name) + "." + std::to_string(::getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 namespace {
 

@@ -6,24 +6,11 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace stunt::testing {
-
-// A fresh folder under $STUNT_TEST_TMP (else the system's temp folder), named after `name` and
-// this process, removed with the object.
-class ScratchDir {
-  public:
-    explicit ScratchDir(std::string_view name);
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 struct ProgramRun {
     int status = -1;  // the exit status; -1 when it could not start or did not exit
