@@ -17,6 +17,7 @@
 #include "backends/sqlite_preference_store.h"
 #include "content/build_list.h"
 #include "platform/scene/engine.h"
+#include "platform/services/memory_preference_store.h"
 #include "platform/services/preference_store.h"
 
 namespace {
@@ -72,8 +73,10 @@ std::vector<app::BotLevel> Campaign() {
     return plan;
 }
 
-// The campaign once on a fresh profile; the store's time in each of its frames.
-std::vector<double> PlayCampaign(std::string& stopped) {
+// The campaign once on a fresh profile; the store's time in each of its frames. Without `durable`
+// the timed store is the in-memory one, whose frames show what the machine alone adds (a busy
+// machine takes the processor away now and then, inside any timed span).
+std::vector<double> PlayCampaign(bool durable, std::string& stopped) {
     app::TemporaryProfile profile;
     platform::Engine engine;
     platform::Engine::SetCurrent(&engine);
@@ -85,8 +88,12 @@ std::vector<double> PlayCampaign(std::string& stopped) {
     app::InstallServices(engine, services);
     // The app's own store, reopened inside the timer before the game touches it.
     engine.SetPreferences(nullptr);
-    auto timed = std::make_unique<TimedStore>(std::make_unique<backends::SqlitePreferenceStore>(
-        profile.path() / "preferences.db", engine.log()));
+    std::unique_ptr<platform::PreferenceStore> inner =
+        std::make_unique<platform::MemoryPreferenceStore>();
+    if (durable)
+        inner = std::make_unique<backends::SqlitePreferenceStore>(profile.path() / "preferences.db",
+                                                                  engine.log());
+    auto timed = std::make_unique<TimedStore>(std::move(inner));
     TimedStore& store = *timed;
     engine.SetPreferences(std::move(timed));
     engine.SetBuildList(content::GameBuildList());
@@ -103,11 +110,11 @@ std::vector<double> PlayCampaign(std::string& stopped) {
     return frames;
 }
 
-void BM_CampaignStoreWork(benchmark::State& state) {
+void TimeCampaigns(benchmark::State& state, bool durable) {
     std::vector<double> frames;
     for (auto _ : state) {
         std::string stopped;
-        std::vector<double> run = PlayCampaign(stopped);
+        std::vector<double> run = PlayCampaign(durable, stopped);
         if (!stopped.empty()) {
             state.SkipWithError(("the campaign stopped: " + stopped).c_str());
             return;
@@ -122,8 +129,20 @@ void BM_CampaignStoreWork(benchmark::State& state) {
     state.counters["p50_us"] = at(0.5);
     state.counters["p999_us"] = at(0.999);
     state.counters["worst_us"] = frames.back();
+    state.counters["over_1ms"] =
+        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0));
+}
+
+void BM_CampaignStoreWork(benchmark::State& state) {
+    TimeCampaigns(state, true);
 }
 BENCHMARK(BM_CampaignStoreWork)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The same timing around the in-memory store, which never touches a disk or another thread.
+void BM_CampaignTimingFloor(benchmark::State& state) {
+    TimeCampaigns(state, false);
+}
+BENCHMARK(BM_CampaignTimingFloor)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -136,6 +136,8 @@ void TailCounters(benchmark::State& state, std::vector<double>& frames) {
     state.counters["p50_us"] = at(0.5);
     state.counters["p999_us"] = at(0.999);
     state.counters["worst_us"] = frames.back();
+    state.counters["over_1ms"] =
+        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0));
 }
 
 // The store's work at the end of every frame over many frames that each change a few keys: its

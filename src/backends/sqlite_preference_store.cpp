@@ -32,7 +32,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path path, platfor
 SqlitePreferenceStore::~SqlitePreferenceStore() {
     Settle();
     if (!dirty_.empty() && (db_ || Reopen())) {
-        HandOff(false);
+        HandOff();
         Settle();
     }
     if (!dirty_.empty() && !refused_) {
@@ -95,26 +95,39 @@ void SqlitePreferenceStore::DeleteKey(std::string_view key) {
 // --- writing out ---
 
 void SqlitePreferenceStore::EndFrame() {
-    // The commit under way is waited for only by a frame with writes of its own: a crash then
-    // loses at most one frame's writes.
-    if (in_flight_ && (!dirty_.empty() || writer_.Finished())) Settle();
-    if (dirty_.empty()) return;
+    ++frames_ended_;
+    // A commit under way is never waited for: what frames write meanwhile goes out together in
+    // the commit after it, handed over at the first frame end that finds it done.
+    if (in_flight_) {
+        if (!writer_.Finished()) return;
+        Settle();
+    }
+    if (dirty_.empty() && !sync_due_) {
+        frames_saved_ = frames_ended_;
+        return;
+    }
     if (frames_until_retry_ > 0) {
         --frames_until_retry_;
         return;
     }
     if (!db_ && !Reopen()) return;
-    HandOff(false);
+    HandOff();
 }
 
 void SqlitePreferenceStore::Flush() {
+    sync_due_ = true;
+    if (in_flight_ && !writer_.Finished()) return;  // the next frame end hands it over
     Settle();
     if (!db_ && !Reopen()) return;
-    HandOff(true);
+    HandOff();
 }
 
 void SqlitePreferenceStore::WaitForWrites() {
     Settle();
+    if ((!dirty_.empty() || sync_due_) && (db_ || Reopen())) {
+        HandOff();
+        Settle();
+    }
     checkpointer_.WaitIdle();
 }
 
@@ -127,14 +140,16 @@ std::size_t SqlitePreferenceStore::DirtyCount() const {
     return count;
 }
 
-void SqlitePreferenceStore::HandOff(bool sync) {
+void SqlitePreferenceStore::HandOff() {
     batch_.rows.clear();
     for (auto* node : dirty_) {
         node->second.dirty = false;
         batch_.rows.emplace_back(node, node->second.value);
     }
     dirty_.clear();
-    batch_.sync = sync;
+    batch_.sync = sync_due_;
+    sync_due_ = false;
+    batch_.frames = frames_ended_;
     batch_.ok = false;
     batch_.error.clear();
     in_flight_ = true;
@@ -154,6 +169,7 @@ void SqlitePreferenceStore::Settle() {
             dirty_.push_back(node);
         }
         batch_.rows.clear();
+        sync_due_ = sync_due_ || batch_.sync;
         // Reopen on the next try: a connection that failed mid-write is not worth trusting.
         Close();
         ReportFailure(batch_.error);
@@ -165,6 +181,7 @@ void SqlitePreferenceStore::Settle() {
             values_.erase(values_.find(node->first));
     }
     batch_.rows.clear();
+    frames_saved_ = std::max(frames_saved_, batch_.frames);
     ReportSuccess();
 }
 

@@ -24,14 +24,20 @@ namespace stunt::backends {
 // The durable preference store: a SQLite database (WAL journal, synchronous=NORMAL).
 //
 // Reads and writes go to an in-memory map only; a write just marks its key dirty. EndFrame()
-// hands the frame's dirty keys to the store's writer thread, which commits them in one
-// transaction while the next frame runs. A frame with writes of its own first waits for the
-// commit before it (at play's pace long done), so a crash of the game loses at most the last
-// frame's writes, and SQLite's journal keeps the file whole. NORMAL leaves syncing to
-// checkpoints, so a power cut may also roll back the commits since the last one (never
-// corrupting the file). Flush() commits too and then has the journal checkpointed, which syncs
-// it and copies it into the database file; between flushes a thread of the store's own does
-// that whenever the journal has grown long. Neither makes the frame wait for the disk.
+// hands the dirty keys to the store's writer thread, which commits them in one transaction while
+// the game goes on; the frame thread never waits for a commit. Keys written while a commit is
+// under way go out together in the next one, handed over at the first frame end that finds the
+// commit done. What this keeps:
+//  - the file always holds the state at the end of some frame (or at a Flush), never a part of
+//    a frame and never a frame without the ones before it;
+//  - a crash of the game loses at most the writes of the frame in progress and of the frames
+//    that ended since the last commit finished: at play's pace a commit ends within its frame,
+//    so that is the last frame's writes; FramesSaved() tells how far the file is known to be.
+// With synchronous=NORMAL commits leave syncing to checkpoints, so a power cut may also roll
+// back the commits since the last one (never corrupting the file). Flush() commits too and then
+// has the journal checkpointed, which syncs it and copies it into the database file; between
+// flushes a thread of the store's own does that whenever the journal has grown long. Neither
+// makes the frame wait for the disk.
 //
 // A file that is not ours, fails its check on open, is empty or is a folder is renamed aside and
 // play starts from defaults. When a commit fails (unwritable folder, full disk), the values stay
@@ -71,9 +77,12 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     // Keys written or deleted that are not known to be in the file yet, the commit under way
     // included.
     std::size_t DirtyCount() const;
-    // Waits for the commit under way and for a sync that Flush asked for, and takes in how the
-    // commit went; the next EndFrame would otherwise take it in. For tests and shutdown.
+    // Commits everything written so far, waits for that and for a sync that Flush asked for,
+    // and takes in how the commits went. For tools, tests and shutdown.
     void WaitForWrites() override;
+    // How many of the frames ended so far are known to have all their writes in the file; a
+    // crash keeps at least those. Counted from the store's opening, checked at frame ends.
+    std::uint64_t FramesSaved() const { return frames_saved_; }
     // False while what the game writes is not reaching the file: never again in this run once
     // writing was refused, until a commit succeeds while storage fails.
     bool Saving() const { return !refused_ && !failing_; }
@@ -117,7 +126,7 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     OpenResult LoadRows(std::string& reason);
     void Refuse(std::string_view why);
     void Close();
-    void HandOff(bool sync);
+    void HandOff();
     void Settle();
     void WriteBatch();
     void ReportFailure(std::string_view what);
@@ -156,12 +165,17 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     // which never change, excepted). Nodes are erased only between commits.
     struct Batch {
         std::vector<std::pair<Map::value_type*, Value>> rows;
-        bool sync = false;  // Flush asked for the journal to reach storage too
+        bool sync = false;         // Flush asked for the journal to reach storage too
+        std::uint64_t frames = 0;  // the frames ended when it was handed over
         bool ok = false;
         std::string error;
     };
     Batch batch_;
     bool in_flight_ = false;
+    // Flush asked for a sync that no commit has taken yet.
+    bool sync_due_ = false;
+    std::uint64_t frames_ended_ = 0;
+    std::uint64_t frames_saved_ = 0;
     // Last, so that its thread stops before anything it uses goes.
     BackgroundJob writer_{[this] { WriteBatch(); }};
 };

@@ -59,6 +59,13 @@ std::string Mismatch(const SqlitePreferenceStore& store, std::int32_t counter) {
     return out;
 }
 
+// What the child reports after each frame: the frame's number, and the last frame the store
+// knows to be in the file.
+struct Report {
+    std::int32_t frame = 0;
+    std::int32_t saved = 0;
+};
+
 // The child: continues from the counter it finds and reports each ended frame on the pipe. It
 // never returns into the test framework.
 [[noreturn]] void RunFrames(const fs::path& path, int report) {
@@ -67,11 +74,13 @@ std::string Mismatch(const SqlitePreferenceStore& store, std::int32_t counter) {
     log.SetSink({});
     SqlitePreferenceStore store(path, log);
     if (!store.IsOpen()) _exit(2);
-    std::int32_t frame = store.GetInt("counter");
+    const std::int32_t first = store.GetInt("counter");
+    std::int32_t frame = first;
     for (int i = 0; i < 10'000'000; ++i) {
         WriteFrame(store, ++frame);
         store.EndFrame();
-        if (write(report, &frame, sizeof frame) != sizeof frame) _exit(4);
+        const Report line{frame, first + static_cast<std::int32_t>(store.FramesSaved())};
+        if (write(report, &line, sizeof line) != sizeof line) _exit(4);
     }
     _exit(5);
 }
@@ -95,12 +104,12 @@ TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeF
         }
         close(pipe_fds[1]);
 
-        // Half of the rounds kill only after a first commit (the second frame's end says the
-        // first is in), so the counter has to move; the others may also land while the child is
-        // still opening the file.
-        std::int32_t reported = previous;
+        // Half of the rounds kill only after a first commit of the round is known to be in, so
+        // the counter has to move; the others may also land while the child is still opening
+        // the file.
+        Report reported{previous, previous};
         if (random() % 2 == 0) {
-            for (int frame = 0; frame < 2; ++frame)
+            while (reported.saved <= previous)
                 ASSERT_EQ(read(pipe_fds[0], &reported, sizeof reported), sizeof reported);
             ++waited_rounds;
         }
@@ -109,9 +118,9 @@ TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeF
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << status;
-        std::int32_t value = 0;
-        while (read(pipe_fds[0], &value, sizeof value) == sizeof value)
-            reported = value;
+        Report line;
+        while (read(pipe_fds[0], &line, sizeof line) == sizeof line)
+            reported = line;
         close(pipe_fds[0]);
 
         {
@@ -127,10 +136,10 @@ TEST(SqlitePreferenceStoreCrash, AKilledWriterLeavesAnIntactFileHoldingOneWholeF
         ASSERT_TRUE(store.IsOpen());
         ASSERT_TRUE(log.Lines().empty()) << log.Lines().front().text;
         std::int32_t counter = store.GetInt("counter");
-        // Every reported frame before the last was committed (a frame with writes waits for the
-        // commit before it); the last one's commit, and the next frame's, may have been cut off.
-        ASSERT_GE(counter, reported - 1);
-        ASSERT_LE(counter, reported + 1);
+        // Every frame the store called saved is in; later ones may have been cut off, up to the
+        // frame after the last reported (it may have ended just before the kill).
+        ASSERT_GE(counter, reported.saved);
+        ASSERT_LE(counter, reported.frame + 1);
         ASSERT_GE(counter, previous);
         ASSERT_EQ(Mismatch(store, counter), "") << "counter " << counter;
         previous = counter;
