@@ -223,7 +223,7 @@ void SqlitePreferenceStore::WriteBatch() {
     }
     // A checkpoint syncs the journal and copies it into the database file: with
     // synchronous=NORMAL this is the step that makes every commit so far survive a power cut.
-    if (batch_.sync) checkpointer_.Request(db_);
+    if (batch_.sync) checkpointer_.Request();
 }
 
 void SqlitePreferenceStore::ReportFailure(std::string_view what) {

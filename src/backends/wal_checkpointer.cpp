@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 #include <cstring>
-#include <system_error>
 
 namespace stunt::backends {
 namespace {
@@ -40,89 +39,30 @@ sqlite3* OpenForCheckpoints(const std::filesystem::path& database) {
 
 }  // namespace
 
-int WalCheckpointer::Hook(void* self, sqlite3* db, const char* /*name*/, int pages) {
-    static_cast<WalCheckpointer*>(self)->Grown(db, pages);
+int WalCheckpointer::Hook(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+    if (pages >= kCheckpointPages) static_cast<WalCheckpointer*>(self)->Request();
     return SQLITE_OK;
 }
 
-void WalCheckpointer::Grown(sqlite3* writer, int pages) {
-    if (pages >= kCheckpointPages) Request(writer);
-}
-
-void WalCheckpointer::Request(sqlite3* writer) {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (!without_thread_) {
-            due_ = true;
-            if (!thread_.joinable()) without_thread_ = !StartThread();
-            if (!without_thread_) {
-                wake_.notify_one();
-                return;
-            }
-        }
-    }
-    // Where no thread can start (a browser page), the writer checkpoints as SQLite itself would.
-    if (sqlite3_wal_checkpoint_v2(writer, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) ==
-        SQLITE_OK)
-        ++checkpoints_;
-}
-
-bool WalCheckpointer::StartThread() {
-    try {
-        thread_ = std::thread(&WalCheckpointer::Run, this);
-        return true;
-    } catch (const std::system_error&) {
-        return false;
-    }
-}
-
-void WalCheckpointer::WaitIdle() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    idle_.wait(lock, [this] { return !thread_.joinable() || (!due_ && !busy_); });
-}
-
 void WalCheckpointer::Stop() {
-    {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) return;
-        stop_ = true;
-    }
-    wake_.notify_one();
-    thread_.join();
-    const std::lock_guard<std::mutex> lock(mutex_);
-    thread_ = std::thread();
-    stop_ = false;
-    due_ = false;
-    idle_.notify_all();
+    job_.Stop();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    journal_pages_ = 0;
 }
 
-void WalCheckpointer::Run() {
-    sqlite3* db = nullptr;
-    int journal_pages = 0;
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (true) {
-        wake_.wait(lock, [this] { return due_ || stop_; });
-        if (stop_) break;
-        due_ = false;
-        busy_ = true;
-        lock.unlock();
-        if (!db) db = OpenForCheckpoints(database_);
-        // A passive checkpoint copies what was committed when it began; while commits come
-        // faster than that (a bot at thousands of frames a second) the journal could grow
-        // without end, so past a cap one checkpoint waits for the writer and starts it afresh.
-        const int mode =
-            journal_pages >= kCapPages ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE;
-        if (db &&
-            sqlite3_wal_checkpoint_v2(db, nullptr, mode, &journal_pages, nullptr) == SQLITE_OK) {
-            ++checkpoints_;
-            if (mode == SQLITE_CHECKPOINT_RESTART) journal_pages = 0;
-        }
-        lock.lock();
-        busy_ = false;
-        idle_.notify_all();
-    }
-    lock.unlock();
-    sqlite3_close(db);
+void WalCheckpointer::Checkpoint() {
+    if (!db_) db_ = OpenForCheckpoints(database_);
+    if (!db_) return;
+    // A passive checkpoint copies what was committed when it began; while commits come faster
+    // than that (a bot at thousands of frames a second) the journal could grow without end, so
+    // past a cap one checkpoint waits for the writer and starts it afresh.
+    const int mode =
+        journal_pages_ >= kCapPages ? SQLITE_CHECKPOINT_RESTART : SQLITE_CHECKPOINT_PASSIVE;
+    if (sqlite3_wal_checkpoint_v2(db_, nullptr, mode, &journal_pages_, nullptr) != SQLITE_OK)
+        return;
+    ++checkpoints_;
+    if (mode == SQLITE_CHECKPOINT_RESTART) journal_pages_ = 0;
 }
 
 }  // namespace stunt::backends

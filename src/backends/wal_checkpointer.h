@@ -1,10 +1,9 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
-#include <thread>
+
+#include "backends/background_job.h"
 
 struct sqlite3;
 
@@ -15,9 +14,9 @@ namespace stunt::backends {
 // syncing. The frame thread's connection reports the journal's length after each commit (Hook);
 // past SQLite's usual threshold the thread runs a passive checkpoint through a connection of its
 // own, which never blocks a writer and never takes a frame's commit back. A crash of the game
-// loses what it lost before: at most the commit in flight. The thread starts at the first
-// checkpoint due. A checkpoint syncs the journal before copying it, so asking for one (Request)
-// is also how everything committed so far is made to survive a power cut.
+// loses what it lost before: at most the commit in flight. The thread (a BackgroundJob) starts at
+// the first checkpoint due. A checkpoint syncs the journal before copying it, so asking for one
+// (Request) is also how everything committed so far is made to survive a power cut.
 class WalCheckpointer {
   public:
     // SQLite's own automatic checkpoint threshold, in pages of the journal.
@@ -33,32 +32,29 @@ class WalCheckpointer {
     // For sqlite3_wal_hook on the writing connection, with this object as its argument; it
     // replaces SQLite's automatic checkpoint on that connection.
     static int Hook(void* self, sqlite3* db, const char* name, int pages);
-    // A checkpoint now, whatever the journal's length; `writer` runs it where no thread starts.
-    void Request(sqlite3* writer);
+    // A checkpoint soon, whatever the journal's length; never waits for one under way.
+    void Request() { job_.Request(); }
     // Until no checkpoint is due or under way, for shutdown and tests.
-    void WaitIdle();
-    // Waits for a checkpoint under way and closes the thread's connection, so that the writing
-    // connection can be the last one (and checkpoint on its close). A later hook starts anew.
+    void WaitIdle() { job_.Wait(); }
+    // Waits for the checkpoints due and under way and closes the thread's connection, so that
+    // the writing connection can be the last one (and checkpoint on its close). A later hook
+    // starts anew.
     void Stop();
     // Checkpoints the thread has finished, for tests.
     int checkpoints() const { return checkpoints_.load(); }
 
   private:
-    void Grown(sqlite3* writer, int pages);
-    // False when the system gives no thread; the lock is held.
-    bool StartThread();
-    void Run();
+    // One checkpoint, as the job's work.
+    void Checkpoint();
 
     const std::filesystem::path database_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    bool due_ = false;
-    bool busy_ = false;
-    bool stop_ = false;
-    std::thread thread_;
-    bool without_thread_ = false;  // no thread could start: the writer checkpoints
+    // The checkpoints' own connection and the journal's length they last saw: used by the job's
+    // runs only, and after Stop.
+    sqlite3* db_ = nullptr;
+    int journal_pages_ = 0;
     std::atomic<int> checkpoints_{0};
+    // Last, so that its thread stops before anything it uses goes.
+    BackgroundJob job_{[this] { Checkpoint(); }};
 };
 
 }  // namespace stunt::backends

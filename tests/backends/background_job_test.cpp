@@ -50,6 +50,47 @@ TEST(BackgroundJob, RunsOffTheCallersThreadOneRunAtATime) {
     EXPECT_EQ(overlaps, 0);
 }
 
+// Requests made while a run is under way never wait and make one more run between them; a
+// request just before Stop still runs, and the job starts anew after it.
+TEST(BackgroundJob, RequestsDuringARunFoldIntoOneMoreAndStopRunsWhatIsDue) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool started = false;
+    bool release = false;
+    int runs = 0;
+    BackgroundJob job([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++runs;
+        started = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    job.Request();
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return started; });
+    }
+    for (int i = 0; i < 10; ++i)
+        job.Request();  // the run is held back: these return at once
+    EXPECT_FALSE(job.Finished());
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    job.Wait();
+    EXPECT_TRUE(job.Finished());
+    EXPECT_EQ(runs, 2);
+
+    job.Request();
+    job.Stop();
+    EXPECT_EQ(runs, 3);
+    EXPECT_FALSE(job.Threaded());
+    job.Start();
+    job.Wait();
+    EXPECT_EQ(runs, 4);
+}
+
 // A run handed over just before the job goes still happens.
 TEST(BackgroundJob, DestructionWaitsForTheRunHandedOver) {
     std::atomic<int> runs{0};
