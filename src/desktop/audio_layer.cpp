@@ -1,11 +1,16 @@
 #include "desktop/audio_layer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/scene/engine.h"
 
 namespace stunt::desktop {
 namespace {
+
+static_assert(std::is_same_v<SDL_AudioDeviceID, std::uint32_t>, "the header holds SDL's device id");
 
 constexpr Uint16 kDeviceFrames = 1024;  // about 21 ms a buffer: short enough for a click
 
@@ -55,7 +60,7 @@ bool AudioLayer::HandleEvent(const SDL_Event& event, const Viewport& /*viewport*
     return false;  // other layers may want to know too
 }
 
-void AudioLayer::Fill(void* layer, Uint8* stream, int bytes) {
+void AudioLayer::Fill(void* layer, std::uint8_t* stream, int bytes) {
     const auto frames = static_cast<std::size_t>(bytes) / (sizeof(float) * Mixer::kChannels);
     static_cast<AudioLayer*>(layer)->mixer_.Mix(reinterpret_cast<float*>(stream), frames);
 }

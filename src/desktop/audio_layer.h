@@ -1,7 +1,6 @@
 #pragma once
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,7 @@ class AudioLayer : public FrontEndLayer {
 
     Mixer& mixer() { return mixer_; }
     bool deviceOpen() const { return device_ != 0; }
-    SDL_AudioDeviceID device() const { return device_; }
+    std::uint32_t device() const { return device_; }
 
   private:
     struct Tracked {
@@ -47,14 +46,14 @@ class AudioLayer : public FrontEndLayer {
     void OpenDevice();
     Tracked& Track(platform::AudioSource& source);
     void SyncSource(platform::AudioSource& source, Tracked& tracked, platform::Log& log);
-    static void Fill(void* layer, Uint8* stream, int bytes);
+    static void Fill(void* layer, std::uint8_t* stream, int bytes);
 
     Mixer mixer_;
     ClipSynth synth_;
     std::vector<Tracked> tracked_;
     Mixer::SourceId next_id_ = 1;
     bool subsystem_ = false;
-    SDL_AudioDeviceID device_ = 0;
+    std::uint32_t device_ = 0;    // SDL's audio device id, 0 when none is open
     std::string silence_reason_;  // logged at the next sync
 };
 

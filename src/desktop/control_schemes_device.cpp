@@ -1,5 +1,7 @@
 #include "desktop/control_schemes_device.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,8 +18,8 @@ constexpr float kGravity = 9.80665f;
 
 }  // namespace
 
-std::optional<Key> DeviceControls::KeyOf(SDL_Scancode scancode) {
-    switch (scancode) {
+std::optional<Key> DeviceControls::KeyOf(int scancode) {
+    switch (static_cast<SDL_Scancode>(scancode)) {
         case SDL_SCANCODE_ESCAPE:
         case SDL_SCANCODE_AC_BACK:
             return Key::Escape;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,6 +7,8 @@
 #include <vector>
 
 #include "platform/scene/input.h"
+
+union SDL_Event;  // only passed by reference here: the .cpp files include SDL
 
 namespace stunt::desktop {
 
@@ -18,7 +18,8 @@ class DeviceControls {
   public:
     static constexpr float kStickDeadZone = 0.15f;
 
-    static std::optional<platform::Key> KeyOf(SDL_Scancode scancode);
+    // The game's key at SDL's scancode (a place on the keyboard), if any.
+    static std::optional<platform::Key> KeyOf(int scancode);
     // Keys, gamepad axes, buttons and motion; a lost window focus lets go of everything.
     void Handle(const SDL_Event& event);
     // Throttle and brake from the keys or the triggers, steering from the keys or the stick.

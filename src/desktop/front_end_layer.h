@@ -1,8 +1,9 @@
 #pragma once
 
-#include <SDL.h>
-
 #include "desktop/viewport.h"
+
+// SDL's window event, only passed by reference here: the .cpp files include SDL.
+union SDL_Event;
 
 namespace stunt::platform {
 class Engine;

@@ -1,5 +1,6 @@
 #include "desktop/input_layer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -82,6 +83,16 @@ void DrawWheel(WidgetPainter& painter, float angle, bool held) {
 
 }  // namespace
 
+// The gamepad played with, closed with it.
+struct InputLayer::Pad {
+    explicit Pad(SDL_GameController* opened) : controller(opened) {}
+    ~Pad() { SDL_GameControllerClose(controller); }
+    Pad(const Pad&) = delete;
+    Pad& operator=(const Pad&) = delete;
+
+    SDL_GameController* controller;
+};
+
 InputLayer::InputLayer() {
     // Only with a window up: tests and headless runs feed events of their own.
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
@@ -89,21 +100,24 @@ InputLayer::InputLayer() {
 }
 
 InputLayer::~InputLayer() {
-    if (pad_) SDL_GameControllerClose(pad_);
+    pad_.reset();  // before its subsystem stops
     if (subsystems_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 }
 
 void InputLayer::OpenPad(int device_index) {
     if (pad_ || !SDL_IsGameController(device_index)) return;
-    pad_ = SDL_GameControllerOpen(device_index);
-    if (pad_ && SDL_GameControllerHasSensor(pad_, SDL_SENSOR_ACCEL))
-        SDL_GameControllerSetSensorEnabled(pad_, SDL_SENSOR_ACCEL, SDL_TRUE);
+    SDL_GameController* controller = SDL_GameControllerOpen(device_index);
+    if (!controller) return;
+    pad_ = std::make_unique<Pad>(controller);
+    if (SDL_GameControllerHasSensor(controller, SDL_SENSOR_ACCEL))
+        SDL_GameControllerSetSensorEnabled(controller, SDL_SENSOR_ACCEL, SDL_TRUE);
 }
 
 void InputLayer::ClosePad(std::int32_t instance) {
-    if (!pad_ || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_)) != instance) return;
-    SDL_GameControllerClose(pad_);
-    pad_ = nullptr;
+    if (!pad_ ||
+        SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_->controller)) != instance)
+        return;
+    pad_.reset();
     device_.ForgetPad();
 }
 

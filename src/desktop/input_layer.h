@@ -1,9 +1,8 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "desktop/control_schemes.h"
 #include "desktop/control_schemes_device.h"
@@ -46,6 +45,8 @@ class InputLayer : public FrontEndLayer {
     const OnScreenControls& onScreen() const { return on_screen_; }
 
   private:
+    struct Pad;
+
     void OpenPad(int device_index);
     void ClosePad(std::int32_t instance);
     void NextView(platform::Engine& engine);
@@ -56,7 +57,7 @@ class InputLayer : public FrontEndLayer {
     float lock_angle_ = 270;
     bool live_ = false;  // as of the last frame: window events arrive between frames
     float mouse_x_ = 960;
-    SDL_GameController* pad_ = nullptr;
+    std::unique_ptr<Pad> pad_;
     bool subsystems_ = false;
     // The chase camera's own distance and height, kept while C steps through views of it.
     platform::Ref<platform::ChaseCamera> chase_;

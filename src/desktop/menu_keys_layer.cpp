@@ -1,5 +1,6 @@
 #include "desktop/menu_keys_layer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <cmath>

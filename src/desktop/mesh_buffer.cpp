@@ -1,5 +1,7 @@
 #include "desktop/mesh_buffer.h"
 
+#include <GL/glcorearb.h>
+
 #include <cstddef>
 
 namespace stunt::desktop {
@@ -36,6 +38,14 @@ MeshBuffer::MeshBuffer(const MeshData& data) : count_(static_cast<GLsizei>(data.
 MeshBuffer::~MeshBuffer() {
     glDeleteBuffers(2, buffers_);
     glDeleteVertexArrays(1, &vao_);
+}
+
+void MeshBuffer::Bind() const {
+    glBindVertexArray(vao_);
+}
+
+void MeshBuffer::Draw(GlCount instances) const {
+    glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, instances);
 }
 
 }  // namespace stunt::desktop

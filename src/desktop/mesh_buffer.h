@@ -1,7 +1,6 @@
 #pragma once
 
-#include <GL/glcorearb.h>
-
+#include "desktop/gl_types.h"
 #include "desktop/mesh_data.h"
 
 namespace stunt::desktop {
@@ -15,16 +14,14 @@ class MeshBuffer {
     MeshBuffer(const MeshBuffer&) = delete;
     MeshBuffer& operator=(const MeshBuffer&) = delete;
 
-    void Bind() const { glBindVertexArray(vao_); }
+    void Bind() const;
     // Draws the bound mesh `instances` times.
-    void Draw(GLsizei instances) const {
-        glDrawElementsInstanced(GL_TRIANGLES, count_, GL_UNSIGNED_INT, nullptr, instances);
-    }
+    void Draw(GlCount instances) const;
 
   private:
-    GLuint vao_ = 0;
-    GLuint buffers_[2] = {0, 0};
-    GLsizei count_ = 0;
+    GlName vao_ = 0;
+    GlName buffers_[2] = {0, 0};
+    GlCount count_ = 0;
 };
 
 }  // namespace stunt::desktop

@@ -1,5 +1,7 @@
 #include "desktop/scene_renderer.h"
 
+#include <GL/glcorearb.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>

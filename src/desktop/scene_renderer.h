@@ -1,12 +1,11 @@
 #pragma once
 
-#include <GL/glcorearb.h>
-
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "desktop/gl_types.h"
 #include "desktop/mesh_buffer.h"
 #include "desktop/scene_draw_list.h"
 #include "desktop/shader.h"
@@ -53,34 +52,34 @@ class SceneRenderer {
     void DrawRun(const DrawItem& item, std::size_t first_instance, std::size_t count);
     void DrawList(const std::vector<DrawItem>& list, std::size_t first_instance);
     void BindMaterial(const platform::Material* material);
-    GLuint TextureOrWhite(const platform::TexturePtr& texture);
+    GlName TextureOrWhite(const platform::TexturePtr& texture);
 
     TextureCache& textures_;
     Shader surface_;
     Shader sky_;
     std::array<std::unique_ptr<MeshBuffer>, 7> meshes_;  // by shape
-    GLuint sky_vao_ = 0;
-    GLuint white_ = 0;
-    GLuint black_ = 0;
+    GlName sky_vao_ = 0;
+    GlName white_ = 0;
+    GlName black_ = 0;
     SceneDrawList list_;
-    GLuint instances_ = 0;                 // this frame's, solid ones first
+    GlName instances_ = 0;                 // this frame's, solid ones first
     std::vector<DrawInstance> uploading_;  // kept from frame to frame
     // What the last draw left set, so that the next sets only what changes.
     struct LastDraw {
-        GLenum front = 0;
+        GlEnum front = 0;
         platform::MeshShape shape = platform::MeshShape::Box;
         bool set = false;
     };
     LastDraw last_;
     // Where the surface shader's inputs are.
     struct SurfaceUniforms {
-        GLint camera, color, emissionColor, emissionMap, emissionMapStrength, fogColor, fogDensity,
-            gloss, glow, groundLight, mainTex, sizedUv, skyLight, sunColor, toLight, uvMetres,
-            viewProjection;
+        GlLocation camera, color, emissionColor, emissionMap, emissionMapStrength, fogColor,
+            fogDensity, gloss, glow, groundLight, mainTex, sizedUv, skyLight, sunColor, toLight,
+            uvMetres, viewProjection;
     };
     SurfaceUniforms at_{};
     struct SkyUniforms {
-        GLint right, up, forward, top, horizon, turn, hasPicture, picture;
+        GlLocation right, up, forward, top, horizon, turn, hasPicture, picture;
     };
     SkyUniforms sky_at_{};
     std::size_t drawn_ = 0;

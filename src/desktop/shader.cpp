@@ -1,8 +1,16 @@
 #include "desktop/shader.h"
 
+#include <GL/glcorearb.h>
+
+#include <type_traits>
 #include <vector>
 
 namespace stunt::desktop {
+
+static_assert(std::is_same_v<GlName, GLuint> && std::is_same_v<GlLocation, GLint> &&
+                  std::is_same_v<GlEnum, GLenum> && std::is_same_v<GlCount, GLsizei>,
+              "the headers' GL types are GL's own");
+
 namespace {
 
 std::string InfoLog(GLuint object, bool program) {
@@ -36,6 +44,14 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
 
 Shader::~Shader() {
     if (program_) glDeleteProgram(program_);
+}
+
+void Shader::Use() const {
+    glUseProgram(program_);
+}
+
+GlLocation Shader::Uniform(const char* name) const {
+    return glGetUniformLocation(program_, name);
 }
 
 bool Shader::Build(const char* vertex_source, const char* fragment_source, std::string& error) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <GL/glcorearb.h>
-
 #include <string>
+
+#include "desktop/gl_types.h"
 
 namespace stunt::desktop {
 
@@ -17,11 +17,11 @@ class Shader {
     // Compiles and links; on failure keeps no program and returns the driver's log in `error`.
     bool Build(const char* vertex_source, const char* fragment_source, std::string& error);
     bool ok() const { return program_ != 0; }
-    void Use() const { glUseProgram(program_); }
-    GLint Uniform(const char* name) const { return glGetUniformLocation(program_, name); }
+    void Use() const;
+    GlLocation Uniform(const char* name) const;
 
   private:
-    GLuint program_ = 0;
+    GlName program_ = 0;
 };
 
 }  // namespace stunt::desktop

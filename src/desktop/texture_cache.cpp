@@ -1,5 +1,7 @@
 #include "desktop/texture_cache.h"
 
+#include <GL/glcorearb.h>
+
 namespace stunt::desktop {
 
 namespace {

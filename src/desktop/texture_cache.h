@@ -1,12 +1,11 @@
 #pragma once
 
-#include <GL/glcorearb.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 
+#include "desktop/gl_types.h"
 #include "platform/media/material.h"
 
 namespace stunt::desktop {
@@ -22,7 +21,7 @@ class TextureCache {
     ~TextureCache();
 
     // The GL texture for `texture`, or 0 when it has no pixels (or their size does not match).
-    GLuint Get(const platform::TexturePtr& texture);
+    GlName Get(const platform::TexturePtr& texture);
     // Frees the GL textures of engine textures that no longer exist.
     void Collect();
     std::size_t size() const { return entries_.size(); }
@@ -30,7 +29,7 @@ class TextureCache {
   private:
     struct Entry {
         std::weak_ptr<platform::Texture> owner;
-        GLuint id = 0;
+        GlName id = 0;
         const std::uint8_t* data = nullptr;
         std::size_t bytes = 0;
         int width = 0;

@@ -1,5 +1,6 @@
 #include "desktop/watch_layer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 namespace stunt::desktop {

@@ -1,5 +1,6 @@
 #include "desktop/widget_layer.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "desktop/widget_pointer.h"
 
+#include <SDL.h>
+
 #include <cmath>
 
 #include "desktop/widget_draw.h"

@@ -1,5 +1,6 @@
 #include "desktop/window.h"
 
+#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -108,6 +109,10 @@ Window::~Window() {
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Present() {
+    SDL_GL_SwapWindow(window_);
 }
 
 void Window::DrawableSize(int& width, int& height) const {

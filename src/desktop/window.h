@@ -1,11 +1,11 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 
 #include "desktop/window_options.h"
+
+struct SDL_Window;  // SDL's own, only pointed to here: the .cpp files include SDL
 
 namespace stunt::desktop {
 
@@ -24,16 +24,16 @@ class Window {
     Window& operator=(const Window&) = delete;
 
     SDL_Window* native() const { return window_; }
-    SDL_GLContext context() const { return context_; }
+    void* context() const { return context_; }  // SDL's GL context
     // The drawable size in pixels (larger than the window's size on high-density screens).
     void DrawableSize(int& width, int& height) const;
-    void Present() { SDL_GL_SwapWindow(window_); }
+    void Present();
 
   private:
     Window() = default;
 
     SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
+    void* context_ = nullptr;
 };
 
 }  // namespace stunt::desktop

@@ -1,5 +1,6 @@
 #include "desktop/audio_layer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>

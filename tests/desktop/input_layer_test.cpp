@@ -1,5 +1,6 @@
 #include "desktop/input_layer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,6 +1,7 @@
 // The game by the keyboard alone, through the window's layers as SDL delivers the keys: from
 // the consent screen through the menus into the first level, driven there by arrow keys, to the
 // finished level's screen and on from it.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "desktop/watch_layer.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 namespace stunt::desktop {

@@ -2,11 +2,10 @@
 """Checks every #include line under src/ against the layers, and names each wrong arrow.
 
 A layer may include its own folders and the layers below it; a game folder only the game
-folders before it. Third-party headers appear only in platform, backends and desktop, and a
-header of theirs that includes one (itself or through another) is reached only from inside its
-own layer, so that the library's include directories can stay private to it. In platform, the
-engine surface, a header includes none at all, unless it is a folder's private "*_internal.h",
-which only that folder's files reach. A quoted include never climbs out with "..", which would
+folders before it. Third-party headers appear only in the .cpp files of platform, backends and
+desktop, or in a folder's private "*_internal.h" there; a header that includes one (itself or
+through another) is reached only from inside its own folder, so that the library's include
+directories can stay private to it. A quoted include never climbs out with "..", which would
 get round the include roots.
 """
 
@@ -23,7 +22,7 @@ THIRD_PARTY = re.compile(
 THIRD_PARTY_LAYERS = {"platform", "backends", "desktop"}
 # The window programs are the only app files that may include the desktop front end.
 WINDOW_PROGRAMS = {"app/play_main.cpp", "app/play_script.cpp", "app/icon_main.cpp"}
-# A platform header that shares a library's types between the .cpp files of its folder.
+# A header that shares a library's types between the .cpp files of its folder.
 PRIVATE_HEADER = "_internal.h"
 
 
@@ -94,8 +93,8 @@ def wrong_include(rel, folder, quoted, name, allowed, internal):
     if THIRD_PARTY.match(name):
         if folder not in THIRD_PARTY_LAYERS:
             return f"{folder} may not include the third-party header <{name}>"
-        if folder == "platform" and rel.endswith(".h") and not rel.endswith(PRIVATE_HEADER):
-            return (f"a platform header may not include the third-party header <{name}>; "
+        if rel.endswith(".h") and not rel.endswith(PRIVATE_HEADER):
+            return (f"a {folder} header may not include the third-party header <{name}>; "
                     f"keep it in the .cpp files (or a folder's private *{PRIVATE_HEADER})")
     elif quoted and "/" in name and target in allowed:
         if not (target in allowed[folder] or (target == "desktop" and rel in WINDOW_PROGRAMS)):
