@@ -312,15 +312,19 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
     bool fresh = false;
     if (OpenResult header = CheckHeader(reason, fresh); header != OpenResult::Ok) return header;
 
+    // A new file holds nothing to lose, so it is made without waiting for the disk (four syncs,
+    // most of a first start's time): the first checkpoint makes it durable. A power cut before
+    // then leaves at worst a damaged empty file, set aside on the next open like any other.
+    if (fresh) {
+        rc = sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot set the sync mode");
+    }
     {
         Statement mode(db_, "PRAGMA journal_mode=WAL");
         if (!mode.ok() || mode.Step() != SQLITE_ROW) return fail(mode.rc(), "cannot use a journal");
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
         if (!text || std::string_view(text) != "wal") return fail(SQLITE_ERROR, "no WAL journal");
     }
-    // In WAL mode NORMAL never corrupts the file; it only defers the sync to checkpoints.
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot set the sync mode");
     // The journal is checkpointed by the store's own thread, not at the end of a frame's commit.
     sqlite3_wal_hook(db_, &WalCheckpointer::Hook, &checkpointer_);
     if (fresh) {
@@ -330,6 +334,9 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
         rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
     }
+    // In WAL mode NORMAL never corrupts the file; it only defers the sync to checkpoints.
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot set the sync mode");
 
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
         {&begin_, "BEGIN IMMEDIATE"},
