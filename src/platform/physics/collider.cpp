@@ -9,8 +9,9 @@ namespace stunt::platform {
 
 Rigidbody* Collider::attachedRigidbody() const {
     for (GameObject* o = &gameObject(); o; o = o->parent()) {
-        for (Rigidbody* rb : o->GetComponents<Rigidbody>()) {
-            if (rb->isActiveAndEnabled()) return rb;
+        for (const auto& c : o->components()) {  // asked per contact: no list built
+            Rigidbody* rb = ComponentCast<Rigidbody>(*c);
+            if (rb && rb->isActiveAndEnabled()) return rb;
         }
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/scene/component_kind.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
 
@@ -94,11 +95,15 @@ class Component : public Trackable {
     friend class Engine;
     friend class RoutineScheduler;
     friend class DispatchList;
+    template <class T>
+    friend T* ComponentCast(Component& component);
 
     void Schedule(std::function<void()> call, float seconds);
 
     GameObject* object_ = nullptr;
     std::uint64_t sequence_ = 0;  // creation order
+    // Its concrete type's number for lookups: set once fully built, cleared as it dies.
+    std::uint32_t kind_ = ComponentKind::kUnknown;
     std::uint8_t hooks_ = kHookNone;
     bool enabled_ = true;
     bool created_ = false;
@@ -110,6 +115,16 @@ class Component : public Trackable {
     std::uint32_t late_fixed_slot_ = UINT32_MAX;
     std::vector<RoutineId> routines_;
 };
+
+// `component` as a T, or null: what a dynamic_cast answers, at the cost of a table look-up.
+template <class T>
+T* ComponentCast(Component& component) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return &component;
+    } else {
+        return ComponentKind::Cast<T>(&component, component.kind_);
+    }
+}
 
 template <class T>
 constexpr std::uint8_t HooksOf() {

@@ -342,8 +342,7 @@ void Engine::DestroyComponentNow(Component& c) {
     c.StopAllRoutines();
     CancelScheduled(c);
     Unlist(c);
-    auto& list = c.object_->components_;
-    std::erase_if(list, [&](const std::unique_ptr<Component>& owned) { return owned.get() == &c; });
+    c.object_->Detach(c);  // dies here, off its object's list
 }
 
 void Engine::DestroyObjectNow(GameObject& object) {

@@ -10,7 +10,14 @@ namespace stunt::platform {
 GameObject::GameObject(Scene& scene, std::string name)
     : scene_(&scene), name_(std::move(name)), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    // The components die in order, off the list: lookups their destructors make find nothing
+    // here rather than a sibling already gone.
+    std::vector<std::unique_ptr<Component>> dying = std::move(components_);
+    components_.clear();
+    for (auto& c : dying)
+        c->kind_ = ComponentKind::kUnknown;  // a destructor sees a partial type
+}
 
 Engine& GameObject::engine() const {
     return scene_->engine();
@@ -37,13 +44,26 @@ GameObject& GameObject::CreateChild(std::string name) {
     return scene_->CreateObject(std::move(name), &transform_);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks,
+                        std::uint32_t kind) {
     Component& c = *component;
     c.object_ = this;
+    c.kind_ = kind;
     c.sequence_ = engine().NextSequence();
     c.hooks_ = hooks;
     components_.push_back(std::move(component));
     engine().OnComponentChanged(c);
+}
+
+std::unique_ptr<Component> GameObject::Detach(Component& component) {
+    auto owned =
+        std::find_if(components_.begin(), components_.end(),
+                     [&](const std::unique_ptr<Component>& c) { return c.get() == &component; });
+    if (owned == components_.end()) return nullptr;
+    std::unique_ptr<Component> detached = std::move(*owned);
+    components_.erase(owned);
+    detached->kind_ = ComponentKind::kUnknown;  // its destructor sees a partial type
+    return detached;
 }
 
 void GameObject::ListAs(std::type_index kind, Component& component) {

@@ -56,7 +56,7 @@ class GameObject : public Trackable {
         std::forward<Configure>(configure)(component);
         if constexpr (requires { typename T::ListedAs; })
             ListAs(typeid(typename T::ListedAs), component);
-        Attach(std::move(owned), HooksOf<T>());
+        Attach(std::move(owned), HooksOf<T>(), ComponentKind::Of<T>());
         return component;
     }
     template <class T>
@@ -67,7 +67,7 @@ class GameObject : public Trackable {
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+            if (auto* typed = ComponentCast<T>(*c)) return typed;
         }
         return nullptr;
     }
@@ -75,7 +75,7 @@ class GameObject : public Trackable {
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
         for (const auto& c : components_) {
-            if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(typed);
+            if (auto* typed = ComponentCast<T>(*c)) found.push_back(typed);
         }
         return found;
     }
@@ -129,7 +129,9 @@ class GameObject : public Trackable {
     friend class Scene;
     friend class Transform;
 
-    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks, std::uint32_t kind);
+    // Takes a component off this object's list, so that it can die with the list whole.
+    std::unique_ptr<Component> Detach(Component& component);
     void ListAs(std::type_index kind, Component& component);
     void OnParentChanged();
     std::size_t RootIndex() const;
