@@ -139,6 +139,11 @@ std::optional<float> DeviceControls::SensorTilt() const {
     return TiltFromAccel(*accel_);
 }
 
+void DeviceControls::SetTriggers(const PadTriggers& triggers) {
+    throttle_trigger_ = triggers.throttle;
+    brake_trigger_ = triggers.brake;
+}
+
 void DeviceControls::ForgetPad() {
     stick_x_ = 0;
     throttle_trigger_ = 0;
@@ -159,6 +164,16 @@ float StickAxis(std::int16_t raw, float dead_zone) {
     const float magnitude = std::abs(v);
     if (magnitude < dead_zone) return 0;
     return std::copysign((magnitude - dead_zone) / (1.0f - dead_zone), v);
+}
+
+PadTriggers TriggersFromButtonValues(std::span<const double> values) {
+    constexpr std::size_t kLeftTrigger = 6;
+    constexpr std::size_t kRightTrigger = 7;
+    auto travel = [&](std::size_t button) {
+        if (button >= values.size() || std::isnan(values[button])) return 0.0f;
+        return platform::Clamp01(static_cast<float>(values[button]));
+    };
+    return {travel(kRightTrigger), travel(kLeftTrigger)};
 }
 
 }  // namespace stunt::desktop

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,12 @@
 union SDL_Event;  // only passed by reference here: the .cpp files include SDL
 
 namespace stunt::desktop {
+
+// How far a pad's triggers are pulled, 0 (let go) to 1.
+struct PadTriggers {
+    float throttle = 0;  // the right trigger
+    float brake = 0;     // the left trigger
+};
 
 // The keyboard and a gamepad as driving controls. Keys by their place on the keyboard, so
 // W A S D sit under the left hand on any layout.
@@ -30,6 +37,9 @@ class DeviceControls {
     // any motion.
     std::optional<float> SensorTilt() const;
     void ForgetPad();
+    // The triggers' travel read apart from the window's events, where those tell only pressed or
+    // not (a browser's pad): it stands for theirs until the next reading or trigger event.
+    void SetTriggers(const PadTriggers& triggers);
 
   private:
     void SetKey(platform::Key key, bool down);
@@ -49,5 +59,9 @@ class DeviceControls {
 float TiltFromAccel(const std::array<float, 3>& accel);
 // A stick axis with its dead zone taken out, -1 to 1.
 float StickAxis(std::int16_t raw, float dead_zone);
+// The triggers of a pad that gives them as buttons with a value from 0 to 1, in the standard
+// layout of a browser's gamepads: the left trigger is button 6, the right one 7. A button that
+// is missing or not a number reads as let go; a value outside 0..1 is clamped.
+PadTriggers TriggersFromButtonValues(std::span<const double> values);
 
 }  // namespace stunt::desktop

@@ -153,6 +153,10 @@ void InputLayer::BeforeFrame(platform::Engine& engine, const Viewport& /*viewpor
             input.Release(key);
         }
     }
+    if (read_triggers_) {
+        if (const std::optional<PadTriggers> triggers = read_triggers_())
+            device_.SetTriggers(*triggers);
+    }
     const platform::DrivingControls driving = device_.Driving();
     input.driving() = driving;
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "desktop/control_schemes.h"
 #include "desktop/control_schemes_device.h"
@@ -44,6 +46,11 @@ class InputLayer : public FrontEndLayer {
 
     const OnScreenControls& onScreen() const { return on_screen_; }
 
+    // Where the triggers' travel comes from when the window's events tell only pressed or not
+    // (a browser's pad): asked before every frame; empty while no such pad is plugged in.
+    using TriggerReader = std::function<std::optional<PadTriggers>()>;
+    void ReadTriggersWith(TriggerReader reader) { read_triggers_ = std::move(reader); }
+
   private:
     struct Pad;
 
@@ -52,6 +59,7 @@ class InputLayer : public FrontEndLayer {
     void NextView(platform::Engine& engine);
 
     DeviceControls device_;
+    TriggerReader read_triggers_;
     OnScreenControls on_screen_;
     platform::MobileInputScheme scheme_ = platform::MobileInputScheme::TouchScreen;
     float lock_angle_ = 270;

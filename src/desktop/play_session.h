@@ -52,6 +52,14 @@ class PlaySession {
     void AddLayer(std::unique_ptr<FrontEndLayer> layer);
     // Adds the widget, input and audio layers the build has, in that order.
     void AddStandardLayers();
+    // The first layer of that kind, or null (L's definition must be seen where this is used).
+    template <class L>
+    L* FindLayer() const {
+        for (const auto& layer : layers_) {
+            if (auto* found = dynamic_cast<L*>(layer.get())) return found;
+        }
+        return nullptr;
+    }
     // Called after each engine frame, before drawing; returning false ends the loop.
     void AddFrameHook(std::function<bool(platform::Engine&)> hook);
     // Called after each frame is drawn, before it is shown; returning false ends the loop.

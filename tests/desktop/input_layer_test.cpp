@@ -153,6 +153,37 @@ TEST(DeviceControlsTest, TheGamepadSteersWithTheStickAndPedalsWithTheTriggers) {
     EXPECT_EQ(d.handbrake, 0);
 }
 
+TEST(DeviceControlsTest, TriggersGivenAsButtonValuesDriveAsFarAsTheyArePulled) {
+    struct Case {
+        const char* what;
+        std::vector<double> buttons;
+        float throttle, brake;
+    };
+    const double nan = std::nan("");
+    for (const Case& c : {
+             Case{"both pulled part way", {0, 0, 0, 0, 0, 0, 0.25, 0.5, 0}, 0.5f, 0.25f},
+             Case{"let go", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0},
+             Case{"a pad with no right trigger", {0, 0, 0, 0, 0, 0, 0.75}, 0, 0.75f},
+             Case{"no buttons", {}, 0, 0},
+             Case{"past either end", {0, 0, 0, 0, 0, 0, -0.5, 1.5}, 1, 0},
+             Case{"not a number", {0, 0, 0, 0, 0, 0, nan, nan}, 0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        const PadTriggers t = TriggersFromButtonValues(c.buttons);
+        EXPECT_FLOAT_EQ(t.throttle, c.throttle);
+        EXPECT_FLOAT_EQ(t.brake, c.brake);
+    }
+
+    // The window's events say only pulled or not; the reading says how far.
+    DeviceControls pad;
+    pad.Handle(AxisEvent(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));
+    pad.SetTriggers({0.3f, 0.6f});
+    EXPECT_FLOAT_EQ(pad.Driving().throttle, 0.3f);
+    EXPECT_FLOAT_EQ(pad.Driving().brake, 0.6f);
+    pad.Handle(KeyEvent(SDL_SCANCODE_W, true));  // a key is all the way down
+    EXPECT_FLOAT_EQ(pad.Driving().throttle, 1);
+}
+
 TEST(DeviceControlsTest, TiltComesFromTheSensorOrTheMouse) {
     DeviceControls pad;
     EXPECT_FALSE(pad.SensorTilt());
@@ -334,6 +365,20 @@ TEST_F(InputLayerTest, KeysReachTheEngineAndTheDrivingControls) {
     layer.BeforeFrame(engine(), viewport);
     EXPECT_TRUE(input.GetKeyUp(Key::W));
     EXPECT_FALSE(mobile.gas);
+}
+
+TEST_F(InputLayerTest, TriggersReadBeforeEachFrameDriveTheVehicleProportionally) {
+    std::optional<PadTriggers> reading = PadTriggers{0.4f, 0.1f};
+    layer.ReadTriggersWith([&] { return reading; });
+    Send(AxisEvent(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767));  // as a browser's pad sends it
+    layer.BeforeFrame(engine(), viewport);
+    EXPECT_FLOAT_EQ(engine().input().driving().throttle, 0.4f);
+    EXPECT_FLOAT_EQ(engine().input().driving().brake, 0.1f);
+    // No such pad: the window's own trigger events drive.
+    reading.reset();
+    Send(AxisEvent(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384));
+    layer.BeforeFrame(engine(), viewport);
+    EXPECT_NEAR(engine().input().driving().throttle, 0.5f, 1e-3);
 }
 
 TEST_F(InputLayerTest, OnScreenControlsWorkOnlyWhileAVehicleIsDrivenThroughThem) {

@@ -15,7 +15,9 @@
 #include "app/app_services.h"
 #include "app/automation.h"
 #include "content/build_list.h"
+#include "desktop/input_layer.h"
 #include "desktop/play_session.h"
+#include "pad_triggers.h"
 #include "platform/scene/engine.h"
 #include "saved_files.h"
 #include "tilt_layer.h"
@@ -117,6 +119,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void stunt_web_start(int persistent) {
         return;
     }
     game->session->AddStandardLayers();
+    if (auto* input = game->session->FindLayer<desktop::InputLayer>())
+        input->ReadTriggersWith(&web::ReadPadTriggers);
     game->session->AddLayer(std::make_unique<web::TiltLayer>());
     game->automation = std::make_unique<app::Automation>(engine);
     if (options.automation) {
