@@ -1,11 +1,16 @@
 // The store's work in every frame of the bot's whole campaign, as `stunt bot --all` plays it:
-// what the frame thread spends at the end of each frame and in forced writes (the writes and
-// reads themselves touch memory only). Its tail is the stall a player would feel.
+// what the frame thread spends saving, in the preference store (at the end of each frame and in
+// forced writes; its writes and reads themselves touch memory only), in the file system's writes
+// (the ghost runs) and in the notifications' and the social service's saves. Its tail is the
+// stall a player would feel.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,24 +19,57 @@
 #include "app/bot.h"
 #include "app/bot_command.h"
 #include "app/bot_script.h"
+#include "backends/local_file_system.h"
+#include "backends/local_notifications.h"
+#include "backends/local_social.h"
 #include "backends/sqlite_preference_store.h"
 #include "content/build_list.h"
 #include "platform/scene/engine.h"
 #include "platform/services/memory_preference_store.h"
+#include "platform/services/notifications.h"
 #include "platform/services/preference_store.h"
+#include "platform/services/social.h"
 
 namespace {
 
 using namespace stunt;
 using Clock = std::chrono::steady_clock;
 
-// The durable store with the frame thread's time in it counted per frame.
+double Micros(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// The frame thread's time in the services' saving, summed over each frame.
+class FrameTimes {
+  public:
+    FrameTimes() { frames_.reserve(200000); }
+    // Runs `work` and counts its time into the frame under way.
+    template <typename Work>
+    decltype(auto) Time(Work&& work) {
+        struct Count {
+            FrameTimes& times;
+            Clock::time_point t0 = Clock::now();
+            ~Count() { times.frame_us_ += Micros(Clock::now() - t0); }
+        } count{*this};
+        return work();
+    }
+    // At the very end of each frame, after every service's own end-of-frame work.
+    void EndFrame() {
+        frames_.push_back(frame_us_);
+        frame_us_ = 0;
+    }
+    std::vector<double>& frames() { return frames_; }
+
+  private:
+    std::vector<double> frames_;
+    double frame_us_ = 0;
+};
+
+// The durable store with the frame thread's time in it counted.
 class TimedStore : public platform::PreferenceStore {
   public:
-    explicit TimedStore(std::unique_ptr<platform::PreferenceStore> inner)
-        : inner_(std::move(inner)) {
-        frames_.reserve(200000);
-    }
+    TimedStore(std::unique_ptr<platform::PreferenceStore> inner, FrameTimes& times)
+        : inner_(std::move(inner)), times_(times) {}
     void SetInt(std::string_view key, std::int32_t value) override { inner_->SetInt(key, value); }
     std::int32_t GetInt(std::string_view key, std::int32_t absent) const override {
         return inner_->GetInt(key, absent);
@@ -43,26 +81,134 @@ class TimedStore : public platform::PreferenceStore {
     bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
     void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
     void EndFrame() override {
-        const auto t0 = Clock::now();
-        inner_->EndFrame();
-        frames_.push_back(Micros(Clock::now() - t0) + forced_us_);
-        forced_us_ = 0;
+        times_.Time([&] { inner_->EndFrame(); });
     }
     void Flush() override {
-        const auto t0 = Clock::now();
-        inner_->Flush();
-        forced_us_ += Micros(Clock::now() - t0);
+        times_.Time([&] { inner_->Flush(); });
     }
-    std::vector<double>& frames() { return frames_; }
 
   private:
-    static double Micros(Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count();
-    }
     std::unique_ptr<platform::PreferenceStore> inner_;
-    std::vector<double> frames_;
-    double forced_us_ = 0;
+    FrameTimes& times_;
 };
+
+// The data folder's files (the ghost runs) with the frame thread's time in their writes counted.
+class TimedFiles : public platform::FileSystem {
+  public:
+    TimedFiles(std::unique_ptr<backends::LocalFileSystem> inner, FrameTimes& times)
+        : inner_(std::move(inner)), times_(times) {}
+    const std::filesystem::path& Root() const override { return inner_->Root(); }
+    std::optional<std::filesystem::path> Resolve(
+        const std::filesystem::path& relative) const override {
+        return inner_->Resolve(relative);
+    }
+    bool Exists(const std::filesystem::path& relative) const override {
+        return inner_->Exists(relative);
+    }
+    bool CreateDirectories(const std::filesystem::path& relative) override {
+        return times_.Time([&] { return inner_->CreateDirectories(relative); });
+    }
+    std::optional<std::vector<std::string>> ListFiles(
+        const std::filesystem::path& relative) const override {
+        return inner_->ListFiles(relative);
+    }
+    bool Remove(const std::filesystem::path& relative) override {
+        return times_.Time([&] { return inner_->Remove(relative); });
+    }
+    std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& relative,
+                                                      std::size_t max_bytes) const override {
+        return inner_->ReadFile(relative, max_bytes);
+    }
+    bool WriteFile(const std::filesystem::path& relative,
+                   std::span<const std::uint8_t> bytes) override {
+        return times_.Time([&] { return inner_->WriteFile(relative, bytes); });
+    }
+    void EndFrame() {}
+
+  private:
+    std::unique_ptr<backends::LocalFileSystem> inner_;
+    FrameTimes& times_;
+};
+
+// The notifications with the frame thread's time in their saves counted.
+class TimedNotifications : public platform::Notifications {
+  public:
+    TimedNotifications(std::unique_ptr<platform::Notifications> inner, FrameTimes& times)
+        : inner_(std::move(inner)), times_(times) {}
+    std::uint64_t Schedule(platform::LocalNotification notification) override {
+        return times_.Time([&] { return inner_->Schedule(std::move(notification)); });
+    }
+    std::vector<platform::ScheduledNotification> Due(platform::WallTime now) const override {
+        return inner_->Due(now);
+    }
+    bool MarkShown(std::uint64_t id) override {
+        return times_.Time([&] { return inner_->MarkShown(id); });
+    }
+    void EndFrame() override {
+        times_.Time([&] { inner_->EndFrame(); });
+    }
+
+  private:
+    std::unique_ptr<platform::Notifications> inner_;
+    FrameTimes& times_;
+};
+
+// The social service with the frame thread's time in it counted (it saves at frame ends).
+class TimedSocial : public platform::Social {
+  public:
+    TimedSocial(std::unique_ptr<platform::Social> inner, FrameTimes& times)
+        : inner_(std::move(inner)), times_(times) {}
+    void ReportProgress(std::string_view id, double percent, Done done) override {
+        times_.Time([&] { inner_->ReportProgress(id, percent, std::move(done)); });
+    }
+    void ReportScore(std::int64_t score, std::string_view id, Done done) override {
+        times_.Time([&] { inner_->ReportScore(score, id, std::move(done)); });
+    }
+    void ShowLeaderboardUI() override { inner_->ShowLeaderboardUI(); }
+    void ShowAchievementsUI() override { inner_->ShowAchievementsUI(); }
+    void EndFrame() override {
+        times_.Time([&] { inner_->EndFrame(); });
+    }
+
+  private:
+    std::unique_ptr<platform::Social> inner_;
+    FrameTimes& times_;
+};
+
+// The app's saving services, reopened around timers before the game touches them. Without
+// `durable` the timed store is the in-memory one and the other services are left out, which
+// shows what the machine alone adds (a busy machine takes the processor away now and then,
+// inside any timed span).
+void InstallTimedServices(platform::Engine& engine, const std::filesystem::path& profile,
+                          bool durable, FrameTimes& times) {
+    engine.SetPreferences(nullptr);
+    std::unique_ptr<platform::PreferenceStore> inner =
+        std::make_unique<platform::MemoryPreferenceStore>();
+    if (durable)
+        inner = std::make_unique<backends::SqlitePreferenceStore>(profile / "preferences.db",
+                                                                  engine.log());
+    engine.SetPreferences(std::make_unique<TimedStore>(std::move(inner), times));
+    if (durable) {
+        platform::Log& log = engine.log();
+        auto& files = engine.Set<platform::FileSystem>(std::make_unique<TimedFiles>(
+            std::make_unique<backends::LocalFileSystem>(profile, log), times));
+        auto& notifications =
+            engine.Set<platform::Notifications>(std::make_unique<TimedNotifications>(
+                std::make_unique<backends::LocalNotifications>(
+                    backends::LocalNotifications::Settings{profile}, log),
+                times));
+        engine.SetSocial(std::make_unique<TimedSocial>(
+            std::make_unique<backends::LocalSocial>(backends::LocalSocial::Settings{profile},
+                                                    engine.mainThread(), log),
+            times));
+        engine.AddEndOfFrameHook([&files, &notifications] {
+            files.EndFrame();
+            notifications.EndFrame();
+        });
+    }
+    // Last: the frame's time is complete once every other end-of-frame hook has run.
+    engine.AddEndOfFrameHook([&times] { times.EndFrame(); });
+}
 
 std::vector<app::BotLevel> Campaign() {
     std::vector<app::BotLevel> plan;
@@ -73,9 +219,7 @@ std::vector<app::BotLevel> Campaign() {
     return plan;
 }
 
-// The campaign once on a fresh profile; the store's time in each of its frames. Without `durable`
-// the timed store is the in-memory one, whose frames show what the machine alone adds (a busy
-// machine takes the processor away now and then, inside any timed span).
+// The campaign once on a fresh profile; the saving services' time in each of its frames.
 std::vector<double> PlayCampaign(bool durable, std::string& stopped) {
     app::TemporaryProfile profile;
     platform::Engine engine;
@@ -86,16 +230,8 @@ std::vector<double> PlayCampaign(bool durable, std::string& stopped) {
     services.seed = 1;
     services.for_automation = true;
     app::InstallServices(engine, services);
-    // The app's own store, reopened inside the timer before the game touches it.
-    engine.SetPreferences(nullptr);
-    std::unique_ptr<platform::PreferenceStore> inner =
-        std::make_unique<platform::MemoryPreferenceStore>();
-    if (durable)
-        inner = std::make_unique<backends::SqlitePreferenceStore>(profile.path() / "preferences.db",
-                                                                  engine.log());
-    auto timed = std::make_unique<TimedStore>(std::move(inner));
-    TimedStore& store = *timed;
-    engine.SetPreferences(std::move(timed));
+    FrameTimes times;
+    InstallTimedServices(engine, profile.path(), durable, times);
     engine.SetBuildList(content::GameBuildList());
     engine.LoadSceneImmediately(0);
     {
@@ -105,7 +241,7 @@ std::vector<double> PlayCampaign(bool durable, std::string& stopped) {
         stopped = bot.Play(Campaign());
     }
     engine.preferences().Flush();
-    std::vector<double> frames = std::move(store.frames());
+    std::vector<double> frames = std::move(times.frames());
     platform::Engine::SetCurrent(nullptr);
     return frames;
 }
