@@ -123,7 +123,9 @@ class TimedFiles : public platform::FileSystem {
                    std::span<const std::uint8_t> bytes) override {
         return times_.Time([&] { return inner_->WriteFile(relative, bytes); });
     }
-    void EndFrame() {}
+    void EndFrame() {
+        times_.Time([&] { inner_->EndFrame(); });
+    }
 
   private:
     std::unique_ptr<backends::LocalFileSystem> inner_;

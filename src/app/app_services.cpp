@@ -35,7 +35,12 @@ void InstallStorage(platform::Engine& engine, const std::filesystem::path& dir) 
     if (error) log.Error("Cannot create the data folder " + dir.string() + ": " + error.message());
     engine.SetPreferences(
         std::make_unique<backends::SqlitePreferenceStore>(dir / "preferences.db", log));
-    engine.Set<platform::FileSystem>(std::make_unique<backends::LocalFileSystem>(dir, log));
+    auto& files =
+        engine.Set<platform::FileSystem>(std::make_unique<backends::LocalFileSystem>(dir, log));
+    // The engine does not know this service: the writes that waited go out from a hook.
+    engine.AddEndOfFrameHook([&engine, &files] {
+        if (engine.Get<platform::FileSystem>() == &files) files.EndFrame();
+    });
 }
 
 // Analytics, social, notifications: the platform services that report on their own.

@@ -180,25 +180,10 @@ DataFileState LoadJsonDataFile(const std::filesystem::path& path, std::string_vi
     return DataFileState::SetAside;
 }
 
-bool SaveJsonDataFile(const std::filesystem::path& path, const nlohmann::json& doc,
-                      std::string_view service, platform::Log& log, bool& failing) {
-    std::string error;
-    bool saved = false;
-    try {
-        std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-        text += '\n';
-        saved = WriteFileAtomically(path, text, error);
-    } catch (const std::exception& e) {
-        error = e.what();
-    }
-    if (!saved) {
-        if (!failing) log.Error(fmt::format("{}: cannot save: {}", service, error));
-        failing = true;
-        return false;
-    }
-    if (failing) log.Info(fmt::format("{}: saved again", service));
-    failing = false;
-    return true;
+std::string JsonDataFileText(const nlohmann::json& doc) {
+    std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    text += '\n';
+    return text;
 }
 
 std::string PlainFileName(std::string_view name, std::string_view fallback,

@@ -38,10 +38,9 @@ DataFileState LoadJsonDataFile(const std::filesystem::path& path, std::string_vi
                                platform::Log& log,
                                const std::function<std::string(const nlohmann::json&)>& take);
 
-// Writes doc atomically as JSON (invalid UTF-8 in strings is replaced, never thrown on). Logs the
-// first failure of a run of failures, and the recovery; failing carries that between calls.
-bool SaveJsonDataFile(const std::filesystem::path& path, const nlohmann::json& doc,
-                      std::string_view service, platform::Log& log, bool& failing);
+// doc as a JSON data file's text, for a FileWriter (invalid UTF-8 in strings is replaced, never
+// thrown on).
+std::string JsonDataFileText(const nlohmann::json& doc);
 
 // A file name from settings, to be used inside the data directory only: anything but a plain
 // name (empty, ".", "..", a separator, a NUL) is replaced by fallback, with a log line.

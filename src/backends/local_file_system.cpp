@@ -57,8 +57,10 @@ std::optional<fs::path> LocalFileSystem::Resolve(const fs::path& relative) const
 
 bool LocalFileSystem::Exists(const fs::path& relative) const {
     auto path = Resolve(relative);
+    if (!path) return false;
+    if (writer_.Pending(*path)) return true;
     std::error_code ec;
-    return path && fs::exists(*path, ec);
+    return fs::exists(*path, ec);
 }
 
 bool LocalFileSystem::CreateDirectories(const fs::path& relative) {
@@ -77,6 +79,7 @@ bool LocalFileSystem::CreateDirectories(const fs::path& relative) {
 std::optional<std::vector<std::string>> LocalFileSystem::ListFiles(const fs::path& relative) const {
     auto path = Resolve(relative);
     if (!path) return std::nullopt;
+    writer_.WaitForWrites();
     std::error_code ec;
     fs::directory_iterator it(*path, ec);
     if (ec) {
@@ -104,6 +107,8 @@ bool LocalFileSystem::Remove(const fs::path& relative) {
         log_.Error("refused to remove the data directory itself");
         return false;
     }
+    // A write still under way would bring the file back afterwards.
+    writer_.WaitForWrites();
     std::error_code ec;
     fs::remove_all(*path, ec);
     if (ec) {
@@ -118,6 +123,13 @@ std::optional<std::vector<std::uint8_t>> LocalFileSystem::ReadFile(const fs::pat
     auto path = Resolve(relative);
     if (!path) return std::nullopt;
     std::string error;
+    if (auto pending = writer_.Pending(*path)) {
+        if (pending->size() <= max_bytes)
+            return std::vector<std::uint8_t>(pending->begin(), pending->end());
+        error = "larger than " + std::to_string(max_bytes) + " bytes";
+        log_.Error(fmt::format("cannot read {}: {}", path->string(), error));
+        return std::nullopt;
+    }
     auto bytes = platform::ReadWholeFile(*path, max_bytes, error);
     if (!bytes) log_.Error(fmt::format("cannot read {}: {}", path->string(), error));
     return bytes;
@@ -130,11 +142,7 @@ bool LocalFileSystem::WriteFile(const fs::path& relative, std::span<const std::u
         log_.Error("refused to write over the data directory itself");
         return false;
     }
-    platform::AtomicFile file(*path);
-    if (!file.is_open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) {
-        log_.Error(fmt::format("cannot write {}: {}", path->string(), file.error()));
-        return false;
-    }
+    writer_.Write(*path, std::string(bytes.begin(), bytes.end()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "backends/file_writer.h"
 #include "platform/services/file_system.h"
 #include "platform/services/log.h"
 
@@ -9,7 +10,9 @@ namespace stunt::backends {
 
 // The game's data directory on the local disk (std::filesystem, error codes, no exceptions).
 // The root is created if missing. Confinement is checked on the resolved path, so a link inside
-// the root that points outside is refused too.
+// the root that points outside is refused too. Files are written on a thread of their own (a
+// FileWriter), so a frame never waits for the disk; reads, listings and removals see every write
+// made so far, and a write that fails is logged and tried again.
 class LocalFileSystem : public platform::FileSystem {
   public:
     LocalFileSystem(const std::filesystem::path& root, platform::Log& log);
@@ -27,10 +30,16 @@ class LocalFileSystem : public platform::FileSystem {
                                                       std::size_t max_bytes) const override;
     bool WriteFile(const std::filesystem::path& relative,
                    std::span<const std::uint8_t> bytes) override;
+    // Hands over the writes that waited for the ones before them; at each frame end.
+    void EndFrame() { writer_.EndFrame(); }
+    // Until every write so far is in its file (or has failed), for tests and tools.
+    void WaitForWrites() { writer_.WaitForWrites(); }
 
   private:
     std::filesystem::path root_;
     platform::Log& log_;
+    // Mutable: a listing waits for the writes under way, so that it shows them.
+    mutable FileWriter writer_{"Files", log_};
 };
 
 }  // namespace stunt::backends

@@ -134,7 +134,6 @@ std::uint64_t LocalNotifications::Schedule(platform::LocalNotification notificat
     }
     std::uint64_t id = next_id_++;
     scheduled_.push_back({id, std::move(notification)});
-    dirty_ = true;
     Save();
     return id;
 }
@@ -155,13 +154,12 @@ bool LocalNotifications::MarkShown(std::uint64_t id) {
                            [&](const auto& entry) { return entry.id == id; });
     if (it == scheduled_.end()) return false;
     scheduled_.erase(it);
-    dirty_ = true;
     Save();
     return true;
 }
 
 void LocalNotifications::EndFrame() {
-    if (dirty_) Save();
+    writer_.EndFrame();
 }
 
 void LocalNotifications::Save() {
@@ -170,7 +168,7 @@ void LocalNotifications::Save() {
     for (const auto& entry : scheduled_)
         list.push_back(ToJson(entry));
     nlohmann::json doc = {{"version", kFormatVersion}, {"next_id", next_id_}, {"scheduled", list}};
-    if (SaveJsonDataFile(FilePath(), doc, "Notifications", log_, save_failing_)) dirty_ = false;
+    writer_.Write(FilePath(), JsonDataFileText(doc));
 }
 
 }  // namespace stunt::backends

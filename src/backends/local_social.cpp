@@ -167,6 +167,7 @@ void LocalSocial::ShowAchievementsUI() {
 
 void LocalSocial::EndFrame() {
     if (dirty_) Save();
+    writer_.EndFrame();
 }
 
 std::vector<LocalSocial::AchievementEntry> LocalSocial::Achievements() const {
@@ -277,7 +278,8 @@ void LocalSocial::Save() {
     nlohmann::json doc = {{"version", kFormatVersion},
                           {"achievements", std::move(achievements)},
                           {"leaderboards", std::move(leaderboards)}};
-    if (SaveJsonDataFile(FilePath(), doc, "Social", log_, save_failing_)) dirty_ = false;
+    writer_.Write(FilePath(), JsonDataFileText(doc));
+    dirty_ = false;
 }
 
 }  // namespace stunt::backends

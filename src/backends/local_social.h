@@ -10,13 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/file_writer.h"
 #include "platform/scene/main_thread_queue.h"
 #include "platform/services/log.h"
 #include "platform/services/social.h"
 
 namespace stunt::backends {
 
-// Achievements and leaderboards of the local player, kept in a JSON file in the data directory.
+// Achievements and leaderboards of the local player, kept in a JSON file in the data directory
+// (written on a thread of its own: the frame never waits for the disk).
 // Reports are answered on a later frame through the queue; the screens are state for a front end.
 class LocalSocial : public platform::Social {
   public:
@@ -66,6 +68,9 @@ class LocalSocial : public platform::Social {
     void ShowAchievementsUI() override;
     // The frame's changes reach the file together.
     void EndFrame() override;
+    // Until the file holds every change handed over so far (or the write has failed), for tests
+    // and tools.
+    void WaitForWrites() { writer_.WaitForWrites(); }
 
     bool SignedIn() const { return signed_in_; }
     Screen ScreenShown() const { return screen_; }
@@ -109,8 +114,8 @@ class LocalSocial : public platform::Social {
     std::map<std::string, Achievement, std::less<>> achievements_;
     std::map<std::string, Leaderboard, std::less<>> leaderboards_;
     bool dirty_ = false;
-    bool save_failing_ = false;
     bool may_write_ = true;
+    FileWriter writer_{"Social", log_};
 };
 
 }  // namespace stunt::backends

@@ -154,7 +154,8 @@ void GhostRace::Save() {
     platform::FileSystem* files = engine().Get<platform::FileSystem>();
     if (!files) return;
     const std::vector<std::uint8_t> bytes = GhostFile::Encode(recording_);
-    // The file system writes a temporary file and renames it, and logs a failure.
+    // The file system writes a temporary file and renames it on a thread of its own (the frame
+    // goes on), and logs a failure.
     if (files->CreateDirectories(GhostFile::kFolder) && files->WriteFile(path, bytes))
         engine().log().Info("Ghost saved: " + path + ", " + std::to_string(bytes.size()) +
                             " bytes");

@@ -65,6 +65,7 @@ TEST_F(LocalNotificationsTest, ScheduledOnesOutliveTheRunAndTheDueOnesAreListedE
 
     EXPECT_TRUE(notifications.MarkShown(due[0].id));
     EXPECT_FALSE(notifications.MarkShown(due[0].id));
+    notifications.WaitForWrites();
     auto next_run = Make();
     EXPECT_EQ(Titles(next_run.Due(now + hours(30))),
               (std::vector<std::string>{"in an hour", "tomorrow"}));
@@ -88,6 +89,7 @@ TEST_F(LocalNotificationsTest, ColoursAreFractionsAndNotANumberIsRefused) {
     odd.colour = {-1.0f, 2.0f, INFINITY, 0.5f};
     auto id = notifications.Schedule(odd);
     ASSERT_NE(id, 0u);
+    notifications.WaitForWrites();
     auto stored = Make().Scheduled();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].notification.colour.r, 0.0f);
@@ -130,6 +132,7 @@ TEST_F(LocalNotificationsTest, ADamagedFileIsSetAsideAndSchedulingGoesOn) {
         EXPECT_EQ(log.Lines().size(), 1u) << contents;
 
         notifications.Schedule(Note("fresh", now));
+        notifications.WaitForWrites();
         EXPECT_EQ(Titles(Make().Scheduled()), (std::vector<std::string>{"fresh"})) << contents;
     }
 

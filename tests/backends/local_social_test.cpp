@@ -34,8 +34,10 @@ struct LocalSocialTest : ::testing::Test {
         return std::make_unique<LocalSocial>(settings, queue, log, [this] { return now; });
     }
     // The engine's end of frame: services first, then the queue hands over what they posted.
+    // The test then waits for the file, to read it.
     void Frame(LocalSocial& social) {
         social.EndFrame();
+        social.WaitForWrites();
         queue.EndFrame();
         queue.RunReady();
     }

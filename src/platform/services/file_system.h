@@ -35,7 +35,10 @@ class FileSystem {
     // The whole file, or nothing when it is missing, unreadable or larger than max_bytes.
     virtual std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& relative,
                                                               std::size_t max_bytes) const = 0;
-    // Replaces the file in one step: readers see the old content or the new, never a part.
+    // Replaces the file in one step: readers see the old content or the new, never a part. The
+    // disk may be written after the call returns (the frame goes on meanwhile), but this file
+    // system's own reads see the new content at once. False when refused at once; a failure
+    // later is logged.
     virtual bool WriteFile(const std::filesystem::path& relative,
                            std::span<const std::uint8_t> bytes) = 0;
 };
