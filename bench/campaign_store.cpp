@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -39,30 +40,44 @@ double Micros(Clock::duration d) {
     return std::chrono::duration<double, std::micro>(d).count();
 }
 
+// Which service the time went to, for the worst frame of each.
+enum class Saver { Store, Files, Notifications, Social, Count };
+constexpr const char* kSaverNames[] = {"store", "files", "notifications", "social"};
+
 // The frame thread's time in the services' saving, summed over each frame.
 class FrameTimes {
   public:
+    static constexpr std::size_t kSavers = static_cast<std::size_t>(Saver::Count);
+
     FrameTimes() { frames_.reserve(200000); }
     // Runs `work` and counts its time into the frame under way.
     template <typename Work>
-    decltype(auto) Time(Work&& work) {
+    decltype(auto) Time(Saver saver, Work&& work) {
         struct Count {
-            FrameTimes& times;
+            double& into;
             Clock::time_point t0 = Clock::now();
-            ~Count() { times.frame_us_ += Micros(Clock::now() - t0); }
-        } count{*this};
+            ~Count() { into += Micros(Clock::now() - t0); }
+        } count{frame_us_[static_cast<std::size_t>(saver)]};
         return work();
     }
     // At the very end of each frame, after every service's own end-of-frame work.
     void EndFrame() {
-        frames_.push_back(frame_us_);
-        frame_us_ = 0;
+        double total = 0;
+        for (std::size_t i = 0; i < frame_us_.size(); ++i) {
+            total += frame_us_[i];
+            worst_us_[i] = std::max(worst_us_[i], frame_us_[i]);
+            frame_us_[i] = 0;
+        }
+        frames_.push_back(total);
     }
     std::vector<double>& frames() { return frames_; }
+    // Each service's worst frame.
+    const std::array<double, kSavers>& worst() const { return worst_us_; }
 
   private:
     std::vector<double> frames_;
-    double frame_us_ = 0;
+    std::array<double, kSavers> frame_us_{};
+    std::array<double, kSavers> worst_us_{};
 };
 
 // The durable store with the frame thread's time in it counted.
@@ -81,10 +96,10 @@ class TimedStore : public platform::PreferenceStore {
     bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
     void DeleteKey(std::string_view key) override { inner_->DeleteKey(key); }
     void EndFrame() override {
-        times_.Time([&] { inner_->EndFrame(); });
+        times_.Time(Saver::Store, [&] { inner_->EndFrame(); });
     }
     void Flush() override {
-        times_.Time([&] { inner_->Flush(); });
+        times_.Time(Saver::Store, [&] { inner_->Flush(); });
     }
 
   private:
@@ -106,14 +121,14 @@ class TimedFiles : public platform::FileSystem {
         return inner_->Exists(relative);
     }
     bool CreateDirectories(const std::filesystem::path& relative) override {
-        return times_.Time([&] { return inner_->CreateDirectories(relative); });
+        return times_.Time(Saver::Files, [&] { return inner_->CreateDirectories(relative); });
     }
     std::optional<std::vector<std::string>> ListFiles(
         const std::filesystem::path& relative) const override {
         return inner_->ListFiles(relative);
     }
     bool Remove(const std::filesystem::path& relative) override {
-        return times_.Time([&] { return inner_->Remove(relative); });
+        return times_.Time(Saver::Files, [&] { return inner_->Remove(relative); });
     }
     std::optional<std::vector<std::uint8_t>> ReadFile(const std::filesystem::path& relative,
                                                       std::size_t max_bytes) const override {
@@ -121,10 +136,11 @@ class TimedFiles : public platform::FileSystem {
     }
     bool WriteFile(const std::filesystem::path& relative,
                    std::span<const std::uint8_t> bytes) override {
-        return times_.Time([&] { return inner_->WriteFile(relative, bytes); });
+        return times_.Time(Saver::Files, [&] { return inner_->WriteFile(relative, bytes); });
     }
+    void WaitForWrites() override { inner_->WaitForWrites(); }
     void EndFrame() {
-        times_.Time([&] { inner_->EndFrame(); });
+        times_.Time(Saver::Files, [&] { inner_->EndFrame(); });
     }
 
   private:
@@ -138,16 +154,17 @@ class TimedNotifications : public platform::Notifications {
     TimedNotifications(std::unique_ptr<platform::Notifications> inner, FrameTimes& times)
         : inner_(std::move(inner)), times_(times) {}
     std::uint64_t Schedule(platform::LocalNotification notification) override {
-        return times_.Time([&] { return inner_->Schedule(std::move(notification)); });
+        return times_.Time(Saver::Notifications,
+                           [&] { return inner_->Schedule(std::move(notification)); });
     }
     std::vector<platform::ScheduledNotification> Due(platform::WallTime now) const override {
         return inner_->Due(now);
     }
     bool MarkShown(std::uint64_t id) override {
-        return times_.Time([&] { return inner_->MarkShown(id); });
+        return times_.Time(Saver::Notifications, [&] { return inner_->MarkShown(id); });
     }
     void EndFrame() override {
-        times_.Time([&] { inner_->EndFrame(); });
+        times_.Time(Saver::Notifications, [&] { inner_->EndFrame(); });
     }
 
   private:
@@ -161,15 +178,15 @@ class TimedSocial : public platform::Social {
     TimedSocial(std::unique_ptr<platform::Social> inner, FrameTimes& times)
         : inner_(std::move(inner)), times_(times) {}
     void ReportProgress(std::string_view id, double percent, Done done) override {
-        times_.Time([&] { inner_->ReportProgress(id, percent, std::move(done)); });
+        times_.Time(Saver::Social, [&] { inner_->ReportProgress(id, percent, std::move(done)); });
     }
     void ReportScore(std::int64_t score, std::string_view id, Done done) override {
-        times_.Time([&] { inner_->ReportScore(score, id, std::move(done)); });
+        times_.Time(Saver::Social, [&] { inner_->ReportScore(score, id, std::move(done)); });
     }
     void ShowLeaderboardUI() override { inner_->ShowLeaderboardUI(); }
     void ShowAchievementsUI() override { inner_->ShowAchievementsUI(); }
     void EndFrame() override {
-        times_.Time([&] { inner_->EndFrame(); });
+        times_.Time(Saver::Social, [&] { inner_->EndFrame(); });
     }
 
   private:
@@ -221,8 +238,11 @@ std::vector<app::BotLevel> Campaign() {
     return plan;
 }
 
-// The campaign once on a fresh profile; the saving services' time in each of its frames.
-std::vector<double> PlayCampaign(bool durable, std::string& stopped) {
+using SaverTimes = std::array<double, FrameTimes::kSavers>;
+
+// The campaign once on a fresh profile; the saving services' time in each of its frames, and the
+// worst frame of each service (kept where larger than `worst` holds).
+std::vector<double> PlayCampaign(bool durable, std::string& stopped, SaverTimes& worst) {
     app::TemporaryProfile profile;
     platform::Engine engine;
     platform::Engine::SetCurrent(&engine);
@@ -244,15 +264,18 @@ std::vector<double> PlayCampaign(bool durable, std::string& stopped) {
     }
     engine.preferences().Flush();
     std::vector<double> frames = std::move(times.frames());
+    for (std::size_t i = 0; i < worst.size(); ++i)
+        worst[i] = std::max(worst[i], times.worst()[i]);
     platform::Engine::SetCurrent(nullptr);
     return frames;
 }
 
 void TimeCampaigns(benchmark::State& state, bool durable) {
     std::vector<double> frames;
+    SaverTimes worst{};
     for (auto _ : state) {
         std::string stopped;
-        std::vector<double> run = PlayCampaign(durable, stopped);
+        std::vector<double> run = PlayCampaign(durable, stopped, worst);
         if (!stopped.empty()) {
             state.SkipWithError(("the campaign stopped: " + stopped).c_str());
             return;
@@ -269,6 +292,9 @@ void TimeCampaigns(benchmark::State& state, bool durable) {
     state.counters["worst_us"] = frames.back();
     state.counters["over_1ms"] =
         static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0));
+    if (!durable) return;
+    for (std::size_t i = 0; i < worst.size(); ++i)
+        state.counters[std::string("worst_") + kSaverNames[i] + "_us"] = worst[i];
 }
 
 void BM_CampaignStoreWork(benchmark::State& state) {

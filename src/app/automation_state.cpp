@@ -8,6 +8,7 @@
 #include "app/automation_reply.h"
 #include "app/static_values.h"
 #include "platform/scene/engine.h"
+#include "platform/services/file_system.h"
 
 namespace stunt::app {
 namespace {
@@ -63,9 +64,11 @@ Automation::Reply Automation::Pref(const CommandArgs& args) {
         return reply;
     }
     if (verb == "sync" && n == 2) {
-        // For a tool that reads the profile's file while the game runs on.
+        // For a tool that reads the profile's files while the game runs on: the store's and the
+        // data folder's (the ghost runs).
         store.Flush();
         store.WaitForWrites();
+        if (auto* files = engine_.Get<platform::FileSystem>()) files->WaitForWrites();
         Reply reply = Ok();
         reply["synced"] = true;
         return reply;

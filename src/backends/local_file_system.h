@@ -32,8 +32,8 @@ class LocalFileSystem : public platform::FileSystem {
                    std::span<const std::uint8_t> bytes) override;
     // Hands over the writes that waited for the ones before them; at each frame end.
     void EndFrame() { writer_.EndFrame(); }
-    // Until every write so far is in its file (or has failed), for tests and tools.
-    void WaitForWrites() { writer_.WaitForWrites(); }
+    // Until every write so far is in its file (or has failed).
+    void WaitForWrites() override { writer_.WaitForWrites(); }
 
   private:
     std::filesystem::path root_;

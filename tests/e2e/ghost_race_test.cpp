@@ -123,6 +123,7 @@ TEST_F(GhostProfile, EachRunIsToldItsBestAndItsGapsToTheGhost) {
     EXPECT_NEAR(three["bestTime"].get<double>(), best + gaps[2].get<double>(), 0.1);
 
     // A damaged ghost is not raced; the log says why.
+    Do("pref sync");
     std::vector<char> damaged = Bytes(data_ / kGhostFile);
     damaged[damaged.size() / 2] ^= 1;
     std::ofstream(data_ / kGhostFile, std::ios::binary).write(damaged.data(), damaged.size());
@@ -162,6 +163,7 @@ TEST_F(GhostProfile, TheSettingOffHidesTheGhostAndKeepsTheRecord) {
     const json after = DriveAfter(0);
     EXPECT_TRUE(after["newBest"]);
     EXPECT_TRUE(after["gap"].is_null()) << "no gap without a ghost";
+    Do("pref sync");
     EXPECT_NE(Bytes(data_ / kGhostFile), ghost) << "the faster run is kept as the ghost";
     EXPECT_EQ(session_->Finish(), 0);
 }

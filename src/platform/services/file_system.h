@@ -41,6 +41,9 @@ class FileSystem {
     // later is logged.
     virtual bool WriteFile(const std::filesystem::path& relative,
                            std::span<const std::uint8_t> bytes) = 0;
+    // Waits until every write so far is in its file: for tools and tests that read the files
+    // while the game runs. A file system that writes at once has nothing to wait for.
+    virtual void WaitForWrites() {}
 };
 
 // The whole file, or nothing (with error set) when it cannot be read or holds more than max_bytes.
