@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -52,13 +53,17 @@ class FrameTimes {
     FrameTimes() { frames_.reserve(200000); }
     // Runs `work` and counts its time into the frame under way.
     template <typename Work>
-    decltype(auto) Time(Saver saver, Work&& work) {
-        struct Count {
-            double& into;
-            Clock::time_point t0 = Clock::now();
-            ~Count() { into += Micros(Clock::now() - t0); }
-        } count{frame_us_[static_cast<std::size_t>(saver)]};
-        return work();
+    auto Time(Saver saver, Work&& work) {
+        double& into = frame_us_[static_cast<std::size_t>(saver)];
+        const Clock::time_point t0 = Clock::now();
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            into += Micros(Clock::now() - t0);
+        } else {
+            auto result = work();
+            into += Micros(Clock::now() - t0);
+            return result;
+        }
     }
     // At the very end of each frame, after every service's own end-of-frame work.
     void EndFrame() {
