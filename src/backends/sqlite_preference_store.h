@@ -119,6 +119,7 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     bool LockFolder(std::string& why);
     OpenResult OpenExisting(std::string& reason);
     OpenResult CheckHeader(std::string& reason, bool& fresh);
+    OpenResult UseJournal(bool fresh, std::string& reason);
     OpenResult Failure(int rc, std::string what, std::string& reason) const;
     OpenResult CheckFailure(int rc, std::string what, std::string& reason) const;
     bool LoadReadOnly(std::string& why);

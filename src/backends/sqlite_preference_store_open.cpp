@@ -312,6 +312,31 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
     bool fresh = false;
     if (OpenResult header = CheckHeader(reason, fresh); header != OpenResult::Ok) return header;
 
+    if (OpenResult journal = UseJournal(fresh, reason); journal != OpenResult::Ok) return journal;
+
+    const std::pair<sqlite3_stmt**, const char*> statements[] = {
+        {&begin_, "BEGIN IMMEDIATE"},
+        {&commit_, "COMMIT"},
+        {&rollback_, "ROLLBACK"},
+        {&upsert_,
+         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+    };
+    for (const auto& [stmt, sql] : statements) {
+        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot prepare statements");
+    }
+    OpenResult loaded = LoadRows(reason);
+    if (loaded == OpenResult::Ok) KeepFilesOnClose(db_, false);
+    return loaded;
+}
+
+// The write-ahead journal, checkpointed by the store's own thread; a new file gets its table.
+SqlitePreferenceStore::OpenResult SqlitePreferenceStore::UseJournal(bool fresh,
+                                                                    std::string& reason) {
+    auto fail = [&](int rc, std::string what) { return Failure(rc, std::move(what), reason); };
+    int rc = SQLITE_OK;
     // A new file holds nothing to lose, so it is made without waiting for the disk (four syncs,
     // most of a first start's time): the first checkpoint makes it durable. A power cut before
     // then leaves at worst a damaged empty file, set aside on the next open like any other.
@@ -337,23 +362,7 @@ SqlitePreferenceStore::OpenResult SqlitePreferenceStore::OpenExisting(std::strin
     // In WAL mode NORMAL never corrupts the file; it only defers the sync to checkpoints.
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot set the sync mode");
-
-    const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&begin_, "BEGIN IMMEDIATE"},
-        {&commit_, "COMMIT"},
-        {&rollback_, "ROLLBACK"},
-        {&upsert_,
-         "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-         "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
-        {&delete_, "DELETE FROM prefs WHERE key = ?1"},
-    };
-    for (const auto& [stmt, sql] : statements) {
-        rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot prepare statements");
-    }
-    OpenResult loaded = LoadRows(reason);
-    if (loaded == OpenResult::Ok) KeepFilesOnClose(db_, false);
-    return loaded;
+    return OpenResult::Ok;
 }
 
 SqlitePreferenceStore::OpenResult SqlitePreferenceStore::Failure(int rc, std::string what,

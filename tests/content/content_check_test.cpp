@@ -30,10 +30,6 @@ TEST(ContentCheck, TheShippedContentHasNoProblems) {
 
 // A copy of the shipped content with one level file replaced.
 class BrokenContent : public ::testing::Test {
-  public:
-    BrokenContent(const BrokenContent&) = delete;  // owns its folder
-    BrokenContent& operator=(const BrokenContent&) = delete;
-
   protected:
     BrokenContent() : dir_(scratch_.path()) {
         fs::copy(ContentDirectory(), dir_, fs::copy_options::recursive);
