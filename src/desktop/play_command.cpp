@@ -58,6 +58,7 @@ PlaySessionOptions SessionOptionsFor(const PlayOptions& options, const RunKind& 
     PlaySessionOptions session_options;
     session_options.window.width = options.width;
     session_options.window.height = options.height;
+    session_options.window.magnify = !options.exact_size;
     session_options.window.fullscreen = options.fullscreen;
     if (run.watching) {
         // The run's frames at the pace they were recorded at, whatever the display's rate.
@@ -140,9 +141,10 @@ void AddPlayOptions(CLI::App& cli, PlayOptions& options) {
     cli.add_option_function<std::string>(
            "--size",
            [&options](const std::string& text) {
-               ParseWindowSize(text, options.width, options.height);
+               options.exact_size = ParseWindowSize(text, options.width, options.height);
            },
-           "Window size in pixels, WIDTHxHEIGHT (a width alone: 16:9)")
+           "Window size in pixels, WIDTHxHEIGHT (a width alone: 16:9), also on a dense screen "
+           "(without it the window opens larger there, so the game reads at its usual size)")
         ->type_name("WxH")
         ->check(CLI::Validator(
             [](const std::string& text) {

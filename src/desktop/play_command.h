@@ -26,10 +26,11 @@ struct PlayOptions {
     std::pair<double, std::string> screenshot{-1, {}};  // SECONDS FILE; below 0: none
     int width = 1280;
     int height = 720;
-    std::string script;      // commands played in the window; empty: none
-    std::string watch;       // a recorded run watched at normal speed; empty: none
-    std::int64_t seed = -1;  // the ad network's and the game's draws; below 0: their own
-    int fps = 0;             // above 0: every frame steps the game by exactly 1/fps s
+    bool exact_size = false;  // --size given: that many pixels, also on a dense screen
+    std::string script;       // commands played in the window; empty: none
+    std::string watch;        // a recorded run watched at normal speed; empty: none
+    std::int64_t seed = -1;   // the ad network's and the game's draws; below 0: their own
+    int fps = 0;              // above 0: every frame steps the game by exactly 1/fps s
 };
 
 // A script run steps every frame by a fixed time (the automation's frame at first), so that

@@ -12,6 +12,7 @@
 #include "desktop/input_layer.h"
 #include "desktop/menu_keys_layer.h"
 #include "desktop/scene_renderer.h"
+#include "desktop/screen_density.h"
 #include "desktop/texture_cache.h"
 #include "desktop/widget_layer.h"
 #include "desktop/window.h"
@@ -120,6 +121,15 @@ float PlaySession::NextFrameSeconds() {
 void PlaySession::DrawLayers() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The layers draw in drawable pixels, as the scene does; the backend counts in the window's
+    // points, fewer than its pixels on a dense screen. No ImGui window takes the mouse: the
+    // layers map it themselves (see PointerEvent).
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.DisplaySize.x > 0 && io.DisplaySize.y > 0) {  // none while minimised
+        io.DisplaySize = ImVec2(static_cast<float>(viewport_.windowWidth),
+                                static_cast<float>(viewport_.windowHeight));
+        io.DisplayFramebufferScale = ImVec2(1, 1);
+    }
     ImGui::NewFrame();
     for (auto& layer : layers_)
         layer->Draw(engine_, viewport_);
@@ -134,10 +144,15 @@ bool PlaySession::Frame() {
     return Step(true);
 }
 
+void PlaySession::FitViewport() {
+    ScreenDensity screen;
+    window_->DrawableSize(screen.pixelsWidth, screen.pixelsHeight);
+    window_->PointSize(screen.pointsWidth, screen.pointsHeight);
+    viewport_ = Viewport::Fit(screen.pixelsWidth, screen.pixelsHeight, screen.PixelsPerPoint());
+}
+
 bool PlaySession::Step(bool advance) {
-    int width = 0, height = 0;
-    window_->DrawableSize(width, height);
-    viewport_ = Viewport::Fit(width, height);
+    FitViewport();
     bool go_on = HandleEvents();
     for (auto& layer : layers_)
         layer->BeforeFrame(engine_, viewport_);
@@ -164,9 +179,7 @@ bool PlaySession::DrawAndPresent() {
 }
 
 void PlaySession::Redraw() {
-    int width = 0, height = 0;
-    window_->DrawableSize(width, height);
-    viewport_ = Viewport::Fit(width, height);
+    FitViewport();
     DrawAndPresent();
 }
 

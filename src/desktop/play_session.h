@@ -91,6 +91,8 @@ class PlaySession {
     bool HandleEvents();
     float NextFrameSeconds();
     void DrawLayers();
+    // The layout laid on the window's drawable as it is now.
+    void FitViewport();
     // The scene, the layers and the drawn hooks, then present; false when a hook ends the loop.
     bool DrawAndPresent();
     bool Step(bool advance);

@@ -4,8 +4,9 @@
 
 namespace stunt::desktop {
 
-Viewport Viewport::Fit(int width, int height) {
+Viewport Viewport::Fit(int width, int height, float pixels_per_point) {
     Viewport v;
+    v.pixelsPerPoint = pixels_per_point > 0 ? pixels_per_point : 1.0f;
     v.windowWidth = std::max(width, 1);
     v.windowHeight = std::max(height, 1);
     v.scale = std::min(static_cast<float>(v.windowWidth) / 1920.0f,

@@ -16,24 +16,13 @@ using platform::Widget;
 
 namespace {
 
-PointerEvent At(PointerEvent::Kind kind, std::int64_t id, float px, float py,
-                const Viewport& viewport) {
+PointerEvent At(PointerEvent::Kind kind, std::int64_t id, float x, float y) {
     PointerEvent e;
     e.kind = kind;
     e.id = id;
-    e.x = viewport.ToLogicalX(px);
-    e.y = viewport.ToLogicalY(py);
+    e.x = x;
+    e.y = y;
     return e;
-}
-
-// The mouse reports window points; the viewport is in drawable pixels, more of them on a
-// high-density screen.
-float PixelsPerPoint(Uint32 window_id, const Viewport& viewport) {
-    SDL_Window* window = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(window_id) : nullptr;
-    int width = 0;
-    int height = 0;
-    if (window) SDL_GetWindowSize(window, &width, &height);
-    return width > 0 ? static_cast<float>(viewport.windowWidth) / static_cast<float>(width) : 1.0f;
 }
 
 // The control types that take presses, in the order an object's components are asked.
@@ -56,16 +45,15 @@ std::optional<PointerEvent> PointerEvent::From(const SDL_Event& event, const Vie
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
                 return std::nullopt;
-            const float scale = PixelsPerPoint(event.button.windowID, viewport);
             return At(event.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up, kMouse,
-                      static_cast<float>(event.button.x) * scale,
-                      static_cast<float>(event.button.y) * scale, viewport);
+                      viewport.PointToLogicalX(static_cast<float>(event.button.x)),
+                      viewport.PointToLogicalY(static_cast<float>(event.button.y)));
         }
         case SDL_MOUSEMOTION: {
             if (event.motion.which == SDL_TOUCH_MOUSEID) return std::nullopt;
-            const float scale = PixelsPerPoint(event.motion.windowID, viewport);
-            PointerEvent e = At(Kind::Move, kMouse, static_cast<float>(event.motion.x) * scale,
-                                static_cast<float>(event.motion.y) * scale, viewport);
+            PointerEvent e =
+                At(Kind::Move, kMouse, viewport.PointToLogicalX(static_cast<float>(event.motion.x)),
+                   viewport.PointToLogicalY(static_cast<float>(event.motion.y)));
             e.held = (event.motion.state & SDL_BUTTON_LMASK) != 0;
             return e;
         }
@@ -75,10 +63,11 @@ std::optional<PointerEvent> PointerEvent::From(const SDL_Event& event, const Vie
             const Kind kind = event.type == SDL_FINGERDOWN ? Kind::Down
                               : event.type == SDL_FINGERUP ? Kind::Up
                                                            : Kind::Move;
-            PointerEvent e =
-                At(kind, static_cast<std::int64_t>(event.tfinger.fingerId),
-                   event.tfinger.x * static_cast<float>(viewport.windowWidth),
-                   event.tfinger.y * static_cast<float>(viewport.windowHeight), viewport);
+            // A finger's place is a fraction of the window, whatever its unit.
+            PointerEvent e = At(
+                kind, static_cast<std::int64_t>(event.tfinger.fingerId),
+                viewport.ToLogicalX(event.tfinger.x * static_cast<float>(viewport.windowWidth)),
+                viewport.ToLogicalY(event.tfinger.y * static_cast<float>(viewport.windowHeight)));
             e.held = kind == Kind::Move;
             return e;
         }

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "content/game_identity.h"
+#include "desktop/dense_screen.h"
 #include "desktop/game_icon.h"
+#include "desktop/screen_density.h"
 
 namespace stunt::desktop {
 namespace {
@@ -36,6 +38,36 @@ void SetIcon(SDL_Window* window) {
     SDL_SetWindowIcon(window, surface);  // SDL keeps its own copy
     SDL_FreeSurface(surface);
 }
+
+#ifndef __EMSCRIPTEN__  // the page sizes its canvas
+// The layout fills the window, so the window's physical size is the layout's: on a dense screen
+// that the system does not magnify itself the window opens larger, centred, as far as the
+// display holds it.
+void MagnifyForDenseScreen(SDL_Window* window) {
+    ScreenDensity screen;
+    SDL_GetWindowSize(window, &screen.pointsWidth, &screen.pointsHeight);
+    SDL_GL_GetDrawableSize(window, &screen.pixelsWidth, &screen.pixelsHeight);
+    const int display = SDL_GetWindowDisplayIndex(window);
+    float dots_per_inch = 0;
+    if (display >= 0 && SDL_GetDisplayDPI(display, nullptr, &dots_per_inch, nullptr) == 0)
+        screen.dotsPerInch = dots_per_inch;
+    const float magnification = screen.Magnification();
+    if (magnification <= 1) return;
+    SDL_Rect room{};
+    if (SDL_GetDisplayUsableBounds(display, &room) != 0) room = {};
+    int top = 0, left = 0, bottom = 0, right = 0;  // the window manager's frame
+    if (SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0) {
+        room.w -= left + right;
+        room.h -= top + bottom;
+    }
+    int width = screen.pointsWidth;
+    int height = screen.pointsHeight;
+    MagnifyWindowSize(magnification, room.w, room.h, width, height);
+    SDL_SetWindowSize(window, width, height);
+    SDL_SetWindowPosition(window, static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)),
+                          static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display)));
+}
+#endif
 
 }  // namespace
 
@@ -76,9 +108,22 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     }
     SDL_GL_MakeCurrent(w->window_, w->context_);
     HoldLoadedLibraries();
+#ifndef __EMSCRIPTEN__
+    if (options.magnify && !options.hidden && !options.fullscreen)
+        MagnifyForDenseScreen(w->window_);
+#endif
     // Adaptive vsync where the driver has it, else plain vsync; neither is an error.
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    if (const float factor = DenseScreen::FactorFromEnvironment(); factor != 1) {
+        int width = 0, height = 0;
+        w->PointSize(width, height);
+        w->dense_ = DenseScreen::Make(factor, width, height);
+        if (!w->dense_) {
+            error = "no offscreen drawable of " + std::to_string(factor) + " pixels a point";
+            return nullptr;
+        }
+    }
     return w;
 }
 
@@ -106,17 +151,35 @@ bool Window::DisplayReachable(std::string& error) {
 }
 
 Window::~Window() {
+    dense_.reset();  // its GL objects go before the context
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::Present() {
+    if (!dense_) {
+        SDL_GL_SwapWindow(window_);
+        return;
+    }
+    int width = 0, height = 0;
+    PointSize(width, height);
+    dense_->CopyToWindow(width, height);
     SDL_GL_SwapWindow(window_);
+    dense_->Fit(width, height);  // the next frame is drawn for the window as it is now
 }
 
 void Window::DrawableSize(int& width, int& height) const {
+    if (dense_ && dense_->width() > 0) {
+        width = dense_->width();
+        height = dense_->height();
+        return;
+    }
     SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void Window::PointSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
 }
 
 }  // namespace stunt::desktop

@@ -9,6 +9,8 @@ struct SDL_Window;  // SDL's own, only pointed to here: the .cpp files include S
 
 namespace stunt::desktop {
 
+class DenseScreen;
+
 // An SDL window with an OpenGL 3.3 core context made current on this thread. SDL's video is
 // started with the first window and stopped with it.
 class Window {
@@ -27,6 +29,8 @@ class Window {
     void* context() const { return context_; }  // SDL's GL context
     // The drawable size in pixels (larger than the window's size on high-density screens).
     void DrawableSize(int& width, int& height) const;
+    // The window's size in points, the unit of its mouse events.
+    void PointSize(int& width, int& height) const;
     void Present();
 
   private:
@@ -34,6 +38,7 @@ class Window {
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::unique_ptr<DenseScreen> dense_;  // only when asked for (see DenseScreen)
 };
 
 }  // namespace stunt::desktop

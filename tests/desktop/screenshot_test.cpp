@@ -2,6 +2,7 @@
 // tests run on), its screenshots read back and looked at.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,6 +55,7 @@ class Screenshot : public ::testing::Test {
     void SetUp() override {
         static const DisplayWay way = FindDisplay();
         if (!way.usable) GTEST_SKIP() << "no display, no Xvfb and no offscreen GL";
+        xvfb_ = way.xvfb;
         if (way.xvfb) {
             std::string error;
             display_ = VirtualDisplay::Start(*way.xvfb, "1280x720x24", error);
@@ -72,11 +74,11 @@ class Screenshot : public ::testing::Test {
     }
 
     // `stunt play` on the profile in `dir` with the window's default size; in a window unless
-    // told that the arguments are refused before one opens.
-    ProgramRun Play(const ScratchDir& dir, std::vector<std::string> args, bool window = true) {
+    // told that the arguments are refused before one opens. `environment` adds to the test's.
+    ProgramRun Play(const ScratchDir& dir, std::vector<std::string> args, bool window = true,
+                    std::vector<std::string> environment = {}) {
         std::vector<std::string> words = {"play", "--data-dir", (dir.path() / "profile").string()};
         words.insert(words.end(), args.begin(), args.end());
-        std::vector<std::string> environment;
         if (window && display_) environment.push_back("DISPLAY=" + display_->name());
         return RunProgram(STUNT_PROGRAM, words, "", dir, environment);
     }
@@ -101,6 +103,7 @@ class Screenshot : public ::testing::Test {
     // The autopilot's first level in a window at the frame rate given, to its result screen.
     void ExpectLevelCompleted(const std::vector<std::string>& rate);
 
+    std::optional<fs::path> xvfb_;             // set: tests start their own X servers
     std::unique_ptr<VirtualDisplay> display_;  // the test's own X server, if any
 };
 
@@ -135,6 +138,35 @@ double UpperDifference(const platform::Picture& a, const platform::Picture& b) {
     for (std::size_t i = 0; i < bytes && i < b.pixels.size(); ++i)
         if (i % 4 != 3) total += std::abs(int{a.pixels[i]} - int{b.pixels[i]});
     return total / (static_cast<double>(bytes) * 0.75);
+}
+
+// A script to the main menu from a fresh profile, saving it as menu.png in `dir`.
+fs::path WriteMenuScript(const ScratchDir& dir) {
+    const fs::path script = dir.path() / "menu.txt";
+    std::ofstream(script) << "# to the main menu\ndevice date 2026-06-01\ntap ConsentScreen/Agree\n"
+                             "until Canvas/MainMenuPanal active 20\nframes 30\nscreenshot "
+                          << (dir.path() / "menu.png").string() << "\n";
+    return script;
+}
+
+// Mean colour difference between a picture and one of twice its size, shrunk by averaging.
+double HalvedDifference(const platform::Picture& small, const platform::Picture& large) {
+    EXPECT_EQ(large.width, small.width * 2);
+    EXPECT_EQ(large.height, small.height * 2);
+    if (large.width != small.width * 2 || large.height != small.height * 2) return 255;
+    double total = 0;
+    for (std::size_t y = 0; y < small.height; ++y) {
+        for (std::size_t x = 0; x < small.width; ++x) {
+            for (std::size_t c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (std::size_t dy = 0; dy < 2; ++dy)
+                    for (std::size_t dx = 0; dx < 2; ++dx)
+                        sum += large.pixels[((y * 2 + dy) * large.width + x * 2 + dx) * 4 + c];
+                total += std::abs(small.pixels[(y * small.width + x) * 4 + c] - sum / 4.0);
+            }
+        }
+    }
+    return total / (static_cast<double>(small.width) * small.height * 3);
 }
 
 TEST_F(Screenshot, MainMenuIsDrawnOnceTheConsentIsGiven) {
@@ -199,10 +231,7 @@ void Screenshot::ExpectLevelCompleted(const std::vector<std::string>& rate) {
 // picture twice, and a failing line ends the run with status 1 and its line number.
 TEST_F(Screenshot, AScriptTapsAndSavesTheSamePictureEveryRun) {
     ScratchDir dir("screenshot_script");
-    const fs::path script = dir.path() / "menu.txt";
-    std::ofstream(script) << "# to the main menu\ndevice date 2026-06-01\ntap ConsentScreen/Agree\n"
-                             "until Canvas/MainMenuPanal active 20\nframes 30\nscreenshot "
-                          << (dir.path() / "menu.png").string() << "\n";
+    const fs::path script = WriteMenuScript(dir);
     std::vector<std::uint8_t> first;
     for (int run = 0; run < 2; ++run) {
         fs::remove_all(dir.path() / "profile");
@@ -222,6 +251,35 @@ TEST_F(Screenshot, AScriptTapsAndSavesTheSamePictureEveryRun) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.errors.find("line 2"), std::string::npos) << failed.errors;
     EXPECT_FALSE(fs::exists(dir.path() / "never.png"));
+}
+
+// On a dense screen the menu is the ordinary screen's at twice the pixels: the same layout,
+// text and buttons, only sharper. Both ways to a dense screen: a drawable of two pixels a point
+// (the stand-in for a system that magnifies points), and a display of 192 dots per inch that
+// the window opens twice as large on (a virtual display of the test's own, which gives SDL its
+// density only without RandR).
+TEST_F(Screenshot, ADenseScreenShowsTheMenuAtTheOrdinarySizeInTwiceThePixels) {
+    ScratchDir dir("screenshot_dense");
+    const fs::path script = WriteMenuScript(dir);
+    const auto menu = [&](std::vector<std::string> environment,
+                          std::vector<std::string> args = {}) {
+        fs::remove_all(dir.path() / "profile");
+        args.insert(args.end(), {"--seed", "1", "--script", script.string()});
+        const ProgramRun played = Play(dir, args, true, std::move(environment));
+        EXPECT_EQ(played.status, 0) << played.output;
+        return Load(dir.path() / "menu.png");
+    };
+    const platform::Picture ordinary = menu({});
+    ExpectDrawn(ordinary);
+    EXPECT_LT(HalvedDifference(ordinary, menu({"STUNT_PIXELS_PER_POINT=2"})), 5.0);
+
+    if (!xvfb_) GTEST_SKIP() << "a display of the test's own is needed for its density";
+    std::string error;
+    display_ = VirtualDisplay::Start(*xvfb_, "2560x1440x24", error, 192);
+    ASSERT_TRUE(display_) << error;
+    EXPECT_LT(HalvedDifference(ordinary, menu({"SDL_VIDEO_X11_XRANDR=0"})), 5.0);
+    // --size asks for exact pixels, also there.
+    EXPECT_EQ(menu({"SDL_VIDEO_X11_XRANDR=0"}, {"--size", "1280x720"}).width, 1280u);
 }
 
 TEST_F(Screenshot, AWatchedRecordPlaysOnItsProfileAndAFailingLineEndsIt) {

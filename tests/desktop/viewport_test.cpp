@@ -25,5 +25,20 @@ TEST(Viewport, LetterboxesTheLogicalLayoutAndMapsPointsBack) {
     EXPECT_EQ(Viewport::Fit(0, -5).windowWidth, 1);  // a minimised window divides by nothing
 }
 
+// The mouse counts the window's points; on a dense screen the drawable has more pixels, and the
+// same place in the layout lies under the same point.
+TEST(Viewport, MapsMousePointsThroughTheScreensDensity) {
+    for (const float density : {1.0f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(density);
+        const Viewport v = Viewport::Fit(static_cast<int>(1280 * density),
+                                         static_cast<int>(1000 * density), density);
+        EXPECT_FLOAT_EQ(v.pixelsPerPoint, density);
+        EXPECT_NEAR(v.PointToLogicalX(640), 960, 1e-3);  // the middle
+        EXPECT_NEAR(v.PointToLogicalY(500), 540, 1e-3);
+        EXPECT_NEAR(v.PointToLogicalY(140), 0, 1e-3);  // the layout's top, below the bar
+    }
+    EXPECT_FLOAT_EQ(Viewport::Fit(1280, 720, 0).pixelsPerPoint, 1);
+}
+
 }  // namespace
 }  // namespace stunt::desktop

@@ -54,8 +54,8 @@ std::string ReadDisplayNumber(int fd) {
 }  // namespace
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(const std::filesystem::path& xvfb,
-                                                      const std::string& screen,
-                                                      std::string& error) {
+                                                      const std::string& screen, std::string& error,
+                                                      int dots_per_inch) {
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
         error = "no pipe for the display number";
@@ -65,6 +65,10 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::Start(const std::filesystem::pat
     std::vector<std::string> words = {xvfb.string(), "-displayfd", std::to_string(write_fd),
                                       "-screen",     "0",          screen,
                                       "-nolisten",   "tcp",        "-noreset"};
+    if (dots_per_inch > 0) {
+        words.emplace_back("-dpi");
+        words.push_back(std::to_string(dots_per_inch));
+    }
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());

@@ -14,10 +14,11 @@ namespace stunt::testing {
 // as an ordinary client, and its exit status is its own.
 class VirtualDisplay {
   public:
-    // Starts `xvfb` with one screen of `screen` ("1280x720x24"); nothing and a reason when the
-    // server did not come up within a few seconds.
+    // Starts `xvfb` with one screen of `screen` ("1280x720x24") at `dots_per_inch` (0: the
+    // server's own); nothing and a reason when the server did not come up within a few seconds.
     static std::unique_ptr<VirtualDisplay> Start(const std::filesystem::path& xvfb,
-                                                 const std::string& screen, std::string& error);
+                                                 const std::string& screen, std::string& error,
+                                                 int dots_per_inch = 0);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
