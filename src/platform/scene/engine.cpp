@@ -313,6 +313,7 @@ void Engine::Destroy(Component& component) {
 }
 
 void Engine::ProcessDestroys() {
+    if (destroy_components_.empty() && destroy_objects_.empty()) return;
     // Destruction hooks may queue more destructions; carry those out in this frame too. What the
     // hooks ask of the hierarchy waits until the objects are gone, as in a scene's teardown.
     while (!destroy_components_.empty() || !destroy_objects_.empty()) {
@@ -330,6 +331,8 @@ void Engine::ProcessDestroys() {
         --teardown_depth_;
         RunHeldBack();
     }
+    // Here, not when a list is read: a headless program reads none, yet destroys all the time.
+    PruneListed();
 }
 
 void Engine::DestroyComponentNow(Component& c) {

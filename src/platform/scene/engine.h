@@ -228,13 +228,12 @@ class Engine {
     void ForEachListed(Visit&& visit) {
         auto found = listed_.find(std::type_index(typeid(K)));
         if (found == listed_.end()) return;
-        std::erase_if(found->second, [](const Ref<Component>& c) { return !c; });
         for (const Ref<Component>& c : found->second)
-            visit(static_cast<K&>(*c));
+            if (Component* live = c.get()) visit(static_cast<K&>(*live));
     }
     void List(std::type_index kind, Component& component) { listed_[kind].emplace_back(component); }
-    // How many entries a kind's list holds, destroyed ones not yet dropped included: a program
-    // that never reads a list (a headless one) still sees it pruned at each scene change.
+    // How many entries a kind's list holds, destroyed ones not yet dropped included: the lists
+    // drop them after each frame's destructions, whether anybody reads them or not.
     template <class K>
     std::size_t ListedEntries() const {
         auto found = listed_.find(std::type_index(typeid(K)));

@@ -180,6 +180,24 @@ TEST_F(Scenes, ListsNobodyReadsStaySmallAcrossSceneLoads) {
     EXPECT_EQ(f.engine().ListedEntries<Listed>(), 50u);
 }
 
+// Nor within one long scene, where effects come and go every frame: whole objects, children of
+// a kept object and lone components destroyed all drop out by the end of their frame.
+TEST_F(Scenes, ListsNobodyReadsStaySmallWhileObjectsComeAndGo) {
+    f.engine().LoadSceneImmediately(0);
+    GameObject& holder = f.Create("Holder");
+    for (int frame = 0; frame < 200; ++frame) {
+        GameObject& effect = f.Create("Effect");
+        effect.AddComponent<Listed>();
+        f.engine().Destroy(effect);
+        GameObject& spark = holder.CreateChild("Spark");
+        spark.AddComponent<Listed>();
+        f.engine().Destroy(spark);
+        f.engine().Destroy(holder.AddComponent<Listed>());
+        f.Step();
+        ASSERT_EQ(f.engine().ListedEntries<Listed>(), 0u) << "frame " << frame;
+    }
+}
+
 TEST(Lookups, ByNameTagTypeInChildrenAndParents) {
     EngineFixture f;
     struct Marker : Component {};
