@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/made_order.h"
 #include "platform/scene/math.h"
 
 namespace stunt::platform {
@@ -30,6 +31,7 @@ class Material {
 
     const std::string& name() const { return name_; }
     const std::string& shader() const { return shader_; }
+    std::uint64_t madeOrder() const { return made_.number(); }
     void SetShader(std::string shader) { shader_ = std::move(shader); }
 
     TexturePtr GetTexture(const std::string& property) const;
@@ -63,6 +65,7 @@ class Material {
     std::map<std::string, float> floats_;
     std::map<std::string, Color> colors_;
     std::set<std::string> keywords_;
+    MadeOrder made_;
 };
 
 using MaterialPtr = std::shared_ptr<Material>;
