@@ -135,6 +135,7 @@ void BM_HeaviestLevelWindowFrame(benchmark::State& state) {
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["drawn"] = static_cast<double>(s.session()->sceneRenderer().drawn());
     state.counters["culled"] = static_cast<double>(s.session()->sceneRenderer().culled());
+    state.counters["triangles"] = static_cast<double>(s.session()->sceneRenderer().triangles());
     state.SetLabel("level " + std::to_string(DataStorage::current_level) + ", " +
                    std::to_string(renderers) + " renderers");
 }
@@ -160,6 +161,7 @@ void BM_HeaviestLevelSceneDraw(benchmark::State& state) {
     state.counters["fps"] = wall > 0 ? static_cast<double>(frames) / wall : 0;
     state.counters["drawn"] = static_cast<double>(scene.drawn());
     state.counters["culled"] = static_cast<double>(scene.culled());
+    state.counters["triangles"] = static_cast<double>(scene.triangles());
 }
 BENCHMARK(BM_HeaviestLevelSceneDraw)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

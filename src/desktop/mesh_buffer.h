@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "desktop/gl_types.h"
 #include "desktop/mesh_data.h"
 
@@ -15,6 +17,7 @@ class MeshBuffer {
     MeshBuffer& operator=(const MeshBuffer&) = delete;
 
     void Bind() const;
+    std::size_t triangles() const { return static_cast<std::size_t>(count_) / 3; }
     // Draws the bound mesh `instances` times.
     void Draw(GlCount instances) const;
 

@@ -1,7 +1,8 @@
 #include "desktop/scene_draw_list.h"
 
 #include <algorithm>
-#include <functional>
+#include <cmath>
+#include <limits>
 
 #include "platform/scene/engine.h"
 #include "platform/scene/transform.h"
@@ -20,6 +21,18 @@ platform::Vec3 AxisLengths(const Mat4& m) {
     return {length(0), length(1), length(2)};
 }
 
+// Unpainted ones first, then in the order the materials were made.
+bool MadeBefore(const platform::Material* a, const platform::Material* b) {
+    if (!a || !b) return !a && b;
+    return a->madeOrder() < b->madeOrder();
+}
+
+// The radius in pixels of a sphere at that squared distance; as big as can be around the eye.
+float OnScreen(float radius, float distance2, float pixels_per_radian) {
+    if (distance2 <= radius * radius) return std::numeric_limits<float>::infinity();
+    return radius * pixels_per_radian / std::sqrt(distance2);
+}
+
 }  // namespace
 
 const Mat4& SceneDrawList::WorldMatrix(const platform::Transform& transform) {
@@ -34,11 +47,11 @@ const Mat4& SceneDrawList::WorldMatrix(const platform::Transform& transform) {
     return pose.world;
 }
 
-void SceneDrawList::Add(const platform::Renderer& r, std::size_t order, const Frustum& frustum,
-                        const platform::Vec3& camera) {
+void SceneDrawList::Add(const platform::Renderer& r, std::size_t order, const View& view) {
     const Mat4& world = WorldMatrix(r.transform());
     const platform::Vec3 centre{world.at(0, 3), world.at(1, 3), world.at(2, 3)};
-    if (!frustum.Sees(centre, BoundingRadius(world, r.shape))) {
+    const float radius = BoundingRadius(world, r.shape);
+    if (!view.frustum.Sees(centre, radius)) {
         ++culled_;
         return;
     }
@@ -48,13 +61,18 @@ void SceneDrawList::Add(const platform::Renderer& r, std::size_t order, const Fr
     item.material = material;
     item.shape = r.shape;
     item.instance = {world, world.Normals(), AxisLengths(world)};
-    item.distance2 = (centre - camera).SquaredLength();
+    item.distance2 = (centre - view.camera).SquaredLength();
+    // The shapes' curves are half their largest axis across (the bounds above are looser).
+    const platform::Vec3& size = item.instance.size;
+    const float round = 0.5f * std::max({size.x, size.y, size.z});
+    item.detail = DetailOnScreen(r.shape, OnScreen(round, item.distance2, view.pixels_per_radian));
     item.mirrored = world.Determinant3() < 0;
     item.order = order;
 }
 
 void SceneDrawList::Collect(platform::Engine& engine, const Frustum& frustum,
-                            const platform::Vec3& camera) {
+                            const platform::Vec3& camera, float pixels_per_radian) {
+    const View view{frustum, camera, pixels_per_radian};
     ++frame_;
     solid_.clear();
     see_through_.clear();
@@ -62,12 +80,13 @@ void SceneDrawList::Collect(platform::Engine& engine, const Frustum& frustum,
     std::size_t active = 0;
     engine.ForEachListed<platform::Renderer>([&](const platform::Renderer& r) {
         if (!r.isActiveAndEnabled()) return;
-        Add(r, active++, frustum, camera);
+        Add(r, active++, view);
     });
     // Ties keep the list's order (a plain sort, as a stable one takes memory every call).
     std::sort(solid_.begin(), solid_.end(), [](const DrawItem& a, const DrawItem& b) {
-        if (a.material != b.material) return std::less<>()(a.material, b.material);
+        if (a.material != b.material) return MadeBefore(a.material, b.material);
         if (a.shape != b.shape) return a.shape < b.shape;
+        if (a.detail != b.detail) return a.detail < b.detail;
         if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
         return a.order < b.order;
     });

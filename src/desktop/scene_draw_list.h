@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/frustum.h"
+#include "desktop/mesh_data.h"
 #include "desktop/shader_math.h"
 #include "platform/media/renderer.h"
 
@@ -29,6 +30,7 @@ struct DrawItem {
     const platform::Renderer* renderer = nullptr;
     const platform::Material* material = nullptr;
     platform::MeshShape shape = platform::MeshShape::Box;
+    MeshDetail detail = MeshDetail::Full;  // by its size on screen
     DrawInstance instance;
     float distance2 = 0;    // squared, from the camera
     std::size_t order = 0;  // in the engine's list, which breaks ties in sorting
@@ -36,13 +38,17 @@ struct DrawItem {
 };
 
 // What the scene drawing draws this frame: every active renderer in the loaded scenes that the
-// camera can see, solid ones in material and shape order (each material and mesh is set up
-// once, and the depth test keeps the picture the same in any order), see-through ones from the
-// farthest to the nearest, so that each blends over what is behind it. Reads the engine's list
-// of renderers instead of walking the scenes, and keeps its memory from frame to frame.
+// camera can see, solid ones by material (in the order the materials were made, so that two
+// surfaces in one plane come out the same every run), shape and detail (each material and mesh
+// is set up once), see-through ones from the farthest to the nearest, so that each blends over
+// what is behind it. Reads the engine's list of renderers instead of walking the scenes, and
+// keeps its memory from frame to frame.
 class SceneDrawList {
   public:
-    void Collect(platform::Engine& engine, const Frustum& frustum, const platform::Vec3& camera);
+    // `pixels_per_radian`: how many pixels of the picture an angle of one radian covers in the
+    // middle of it, which sizes things on screen for their detail.
+    void Collect(platform::Engine& engine, const Frustum& frustum, const platform::Vec3& camera,
+                 float pixels_per_radian);
 
     const std::vector<DrawItem>& solid() const { return solid_; }
     const std::vector<DrawItem>& seeThrough() const { return see_through_; }
@@ -56,8 +62,12 @@ class SceneDrawList {
         std::uint64_t frame = 0;
     };
     const Mat4& WorldMatrix(const platform::Transform& transform);
-    void Add(const platform::Renderer& renderer, std::size_t order, const Frustum& frustum,
-             const platform::Vec3& camera);
+    struct View {
+        const Frustum& frustum;
+        platform::Vec3 camera;
+        float pixels_per_radian = 0;
+    };
+    void Add(const platform::Renderer& renderer, std::size_t order, const View& view);
     void ForgetGonePoses(std::size_t used);
 
     std::unordered_map<const platform::Transform*, Pose> poses_;

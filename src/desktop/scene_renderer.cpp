@@ -72,6 +72,7 @@ WorldLight LightOf(const platform::Material* sky) {
 struct SceneRenderer::Frame {
     Mat4 viewProjection;
     Vec3 camera;
+    float pixelsPerRadian = 0;
 };
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
@@ -105,8 +106,9 @@ SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {
         platform::MeshShape::Cylinder, platform::MeshShape::Plane,  platform::MeshShape::Custom,
         platform::MeshShape::Cone};
     for (platform::MeshShape shape : shapes)
-        meshes_[static_cast<std::size_t>(shape)] =
-            std::make_unique<MeshBuffer>(GenerateMesh(shape));
+        for (std::size_t detail = 0; detail < kMeshDetails; ++detail)
+            meshes_[static_cast<std::size_t>(shape)][detail] =
+                std::make_unique<MeshBuffer>(GenerateMesh(shape, static_cast<MeshDetail>(detail)));
     glGenVertexArrays(1, &sky_vao_);
     glGenBuffers(1, &instances_);
     white_ = SolidTexture(255);
@@ -120,6 +122,10 @@ SceneRenderer::~SceneRenderer() {
     glDeleteTextures(1, &black_);
 }
 
+const MeshBuffer& SceneRenderer::Mesh(platform::MeshShape shape, MeshDetail detail) const {
+    return *meshes_[static_cast<std::size_t>(shape)][static_cast<std::size_t>(detail)];
+}
+
 GLuint SceneRenderer::TextureOrWhite(const platform::TexturePtr& texture) {
     const GLuint id = textures_.Get(texture);
     return id ? id : white_;
@@ -127,6 +133,7 @@ GLuint SceneRenderer::TextureOrWhite(const platform::TexturePtr& texture) {
 
 void SceneRenderer::Draw(platform::Engine& engine, int width, int height) {
     drawn_ = 0;
+    triangles_ = 0;
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -139,15 +146,18 @@ void SceneRenderer::Draw(platform::Engine& engine, int width, int height) {
 
     const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     DrawSky(engine, *camera, aspect);
+    const float fov = std::clamp(camera->fieldOfView, 1.0f, 179.0f);
 
     const platform::Transform& eye = camera->transform();
     const float near_plane = std::max(camera->nearClipPlane, 0.01f);
     const float far_plane = std::max(camera->farClipPlane, near_plane * 2);
     Frame frame;
-    frame.viewProjection = Mat4::Perspective(std::clamp(camera->fieldOfView, 1.0f, 179.0f), aspect,
-                                             near_plane, far_plane) *
+    frame.viewProjection = Mat4::Perspective(fov, aspect, near_plane, far_plane) *
                            Mat4::View(eye.position(), eye.rotation());
     frame.camera = eye.position();
+    // Half the picture's height over the tangent of half the (vertical) field of view.
+    frame.pixelsPerRadian = 0.5f * static_cast<float>(std::max(height, 1)) /
+                            std::tan(fov * std::numbers::pi_v<float> / 360);
     DrawRenderers(engine, frame);
 }
 
@@ -233,11 +243,12 @@ void SceneRenderer::DrawRun(const DrawItem& item, std::size_t first_instance, st
     // a mirrored object turns them once more.
     const GLenum front = item.mirrored ? GL_CCW : GL_CW;
     if (front != last_.front) glFrontFace(front);
-    if (!last_.set || item.shape != last_.shape) {
+    const MeshBuffer& mesh = Mesh(item.shape, item.detail);
+    if (!last_.set || item.shape != last_.shape || item.detail != last_.detail) {
         glUniform1i(at_.sizedUv, SizedUv(item.shape));
-        meshes_[static_cast<std::size_t>(item.shape)]->Bind();
+        mesh.Bind();
     }
-    last_ = {front, item.shape, true};
+    last_ = {front, item.shape, item.detail, true};
     // The instance inputs start at this run's first object: four columns of the place, three
     // of the normals' matrix, then the size.
     constexpr auto kStride = static_cast<GLsizei>(sizeof(DrawInstance));
@@ -250,8 +261,9 @@ void SceneRenderer::DrawRun(const DrawItem& item, std::size_t first_instance, st
                               reinterpret_cast<const void*>(offset));
         offset += static_cast<std::size_t>(sizes[i]) * sizeof(float);
     }
-    meshes_[static_cast<std::size_t>(item.shape)]->Draw(static_cast<GLsizei>(count));
+    mesh.Draw(static_cast<GLsizei>(count));
     drawn_ += count;
+    triangles_ += count * mesh.triangles();
 }
 
 void SceneRenderer::DrawList(const std::vector<DrawItem>& list, std::size_t first_instance) {
@@ -261,7 +273,8 @@ void SceneRenderer::DrawList(const std::vector<DrawItem>& list, std::size_t firs
         const DrawItem& item = list[start];
         std::size_t end = start + 1;
         while (end < list.size() && list[end].material == item.material &&
-               list[end].shape == item.shape && list[end].mirrored == item.mirrored)
+               list[end].shape == item.shape && list[end].detail == item.detail &&
+               list[end].mirrored == item.mirrored)
             ++end;
         if (start == 0 || item.material != bound) BindMaterial(item.material);
         bound = item.material;
@@ -278,7 +291,7 @@ void SceneRenderer::DrawRenderers(platform::Engine& engine, const Frame& frame) 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     last_ = {};
-    list_.Collect(engine, Frustum::Of(frame.viewProjection), frame.camera);
+    list_.Collect(engine, Frustum::Of(frame.viewProjection), frame.camera, frame.pixelsPerRadian);
     UploadInstances();
     DrawList(list_.solid(), 0);
     if (!list_.seeThrough().empty()) {

@@ -42,9 +42,11 @@ class SceneRenderer {
     // Renderers drawn by the last Draw, and those it left out as out of sight.
     std::size_t drawn() const { return drawn_; }
     std::size_t culled() const { return list_.culled(); }
+    std::size_t triangles() const { return triangles_; }  // drawn by the last Draw
 
   private:
     struct Frame;
+    const MeshBuffer& Mesh(platform::MeshShape shape, MeshDetail detail) const;
     void DrawSky(platform::Engine& engine, const platform::Camera& camera, float aspect);
     void DrawRenderers(platform::Engine& engine, const Frame& frame);
     void SetFrameUniforms(platform::Engine& engine, const Frame& frame);
@@ -57,7 +59,8 @@ class SceneRenderer {
     TextureCache& textures_;
     Shader surface_;
     Shader sky_;
-    std::array<std::unique_ptr<MeshBuffer>, 7> meshes_;  // by shape
+    // By shape, then detail.
+    std::array<std::array<std::unique_ptr<MeshBuffer>, kMeshDetails>, 7> meshes_;
     GlName sky_vao_ = 0;
     GlName white_ = 0;
     GlName black_ = 0;
@@ -68,6 +71,7 @@ class SceneRenderer {
     struct LastDraw {
         GlEnum front = 0;
         platform::MeshShape shape = platform::MeshShape::Box;
+        MeshDetail detail = MeshDetail::Full;
         bool set = false;
     };
     LastDraw last_;
@@ -83,6 +87,7 @@ class SceneRenderer {
     };
     SkyUniforms sky_at_{};
     std::size_t drawn_ = 0;
+    std::size_t triangles_ = 0;
     bool ok_ = false;
     std::string error_;
 };

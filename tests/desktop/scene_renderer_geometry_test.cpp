@@ -20,8 +20,9 @@ Vec3 N(const MeshVertex& v) {
     return {v.normal[0], v.normal[1], v.normal[2]};
 }
 
-// Each shape keeps the size its scale is authored against, points its normals outwards and
-// winds its triangles the same way as its normals, which the drawing's face culling relies on.
+// Each shape, at every detail, keeps the size its scale is authored against, points its normals
+// outwards and winds its triangles the same way as its normals, which the drawing's face culling
+// relies on; the coarser cuts of the round shapes have fewer triangles.
 TEST(MeshData, ShapesHaveTheirSizeOutwardNormalsAndOneWinding) {
     struct Case {
         MeshShape shape;
@@ -32,37 +33,49 @@ TEST(MeshData, ShapesHaveTheirSizeOutwardNormalsAndOneWinding) {
           Case{MeshShape::Cylinder, {0.5f, 0.5f, 0.5f}},
           Case{MeshShape::Capsule, {0.5f, 1.0f, 0.5f}}, Case{MeshShape::Plane, {0.5f, 0, 0.5f}},
           Case{MeshShape::Custom, {0.5f, 0.5f, 0.5f}}, Case{MeshShape::Cone, {0.5f, 0.5f, 0.5f}}}) {
-        SCOPED_TRACE(static_cast<int>(c.shape));
-        const MeshData m = GenerateMesh(c.shape);
-        ASSERT_FALSE(m.indices.empty());
-        ASSERT_EQ(m.indices.size() % 3, 0u);
-        Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
-        for (const MeshVertex& v : m.vertices) {
-            const Vec3 p = P(v);
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
-            EXPECT_NEAR(Dot(N(v), N(v)), 1, 1e-4);
-            if (c.shape != MeshShape::Plane) {
-                EXPECT_GT(Dot(N(v), p), 0);  // outwards
+        std::size_t finer = 0;
+        for (const MeshDetail detail : {MeshDetail::Full, MeshDetail::Half, MeshDetail::Low}) {
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(c.shape) << " detail " << static_cast<int>(detail));
+            const MeshData m = GenerateMesh(c.shape, detail);
+            ASSERT_FALSE(m.indices.empty());
+            const bool round = c.shape != MeshShape::Box && c.shape != MeshShape::Plane &&
+                               c.shape != MeshShape::Custom;
+            if (finer > 0 && round) {
+                EXPECT_LT(m.indices.size(), finer);
+            } else if (finer > 0) {
+                EXPECT_EQ(m.indices.size(), finer);
             }
-        }
-        EXPECT_NEAR(low.x, -c.half.x, 1e-5);
-        EXPECT_NEAR(high.y, c.half.y, 1e-5);
-        EXPECT_NEAR(low.y, -c.half.y, 1e-5);
-        EXPECT_NEAR(high.z, c.half.z, 1e-5);
-        int against = 0;
-        for (std::size_t i = 0; i < m.indices.size(); i += 3) {
-            const MeshVertex* t[3];
-            for (int k = 0; k < 3; ++k) {
-                ASSERT_LT(m.indices[i + static_cast<std::size_t>(k)], m.vertices.size());
-                t[k] = &m.vertices[m.indices[i + static_cast<std::size_t>(k)]];
+            finer = m.indices.size();
+            ASSERT_EQ(m.indices.size() % 3, 0u);
+            Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+            for (const MeshVertex& v : m.vertices) {
+                const Vec3 p = P(v);
+                low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+                EXPECT_NEAR(Dot(N(v), N(v)), 1, 1e-4);
+                if (c.shape != MeshShape::Plane) {
+                    EXPECT_GT(Dot(N(v), p), 0);  // outwards
+                }
             }
-            const Vec3 face = Cross(P(*t[1]) - P(*t[0]), P(*t[2]) - P(*t[0]));
-            // Degenerate triangles at the poles have no winding.
-            if (Dot(face, face) > 1e-12f && Dot(face, N(*t[0]) + N(*t[1]) + N(*t[2])) < 0)
-                ++against;
+            EXPECT_NEAR(low.x, -c.half.x, 1e-5);
+            EXPECT_NEAR(high.y, c.half.y, 1e-5);
+            EXPECT_NEAR(low.y, -c.half.y, 1e-5);
+            EXPECT_NEAR(high.z, c.half.z, 1e-5);
+            int against = 0;
+            for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+                const MeshVertex* t[3];
+                for (int k = 0; k < 3; ++k) {
+                    ASSERT_LT(m.indices[i + static_cast<std::size_t>(k)], m.vertices.size());
+                    t[k] = &m.vertices[m.indices[i + static_cast<std::size_t>(k)]];
+                }
+                const Vec3 face = Cross(P(*t[1]) - P(*t[0]), P(*t[2]) - P(*t[0]));
+                // Degenerate triangles at the poles have no winding.
+                if (Dot(face, face) > 1e-12f && Dot(face, N(*t[0]) + N(*t[1]) + N(*t[2])) < 0)
+                    ++against;
+            }
+            EXPECT_EQ(against, 0);
         }
-        EXPECT_EQ(against, 0);
     }
 }
 
