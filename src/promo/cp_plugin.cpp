@@ -37,12 +37,6 @@ std::string RemoveAll(const std::string& text, std::string_view what) {
 
 }  // namespace
 
-CPPlugin::NotReady CPPlugin::reported_ = CPPlugin::NotReady::No;
-
-const platform::StaticRegistry::Join CPPlugin::statics_{
-    {"CPPlugin.reported_", reported_},
-};
-
 void CPPlugin::OnCreate() {
     if (adImage) {
         if (platform::Transform* parent = adImage->transform().parent())
@@ -52,27 +46,12 @@ void CPPlugin::OnCreate() {
 }
 
 void CPPlugin::OnEnable() {
-    const NotReady cause = PackNotReady();
-    Report(cause);
-    if (cause == NotReady::No) InitializeImages();
-}
-
-CPPlugin::NotReady CPPlugin::PackNotReady() {
     CPPluginInitializer* downloader = CPPluginInitializer::instance.get();
-    if (!downloader)
-        return CPPluginInitializer::switchedOff ? NotReady::SwitchedOff : NotReady::NoDownloader;
-    if (!downloader->downloadedSuccessfully && !downloader->ArchiveExists())
-        return NotReady::Downloading;
-    return NotReady::No;
-}
-
-void CPPlugin::Report(NotReady cause) {
-    // Switched off: the downloader said why when it started. A pack that was ready and then
-    // went (the weekly refresh fetches it again) is a new cause.
-    if (cause == reported_) return;
-    reported_ = cause;
-    if (cause == NotReady::NoDownloader || cause == NotReady::Downloading)
+    if (!downloader || (!downloader->downloadedSuccessfully && !downloader->ArchiveExists())) {
         engine().log().Error("CP Plugin Not Initialized");
+        return;
+    }
+    InitializeImages();
 }
 
 void CPPlugin::OnDisable() {

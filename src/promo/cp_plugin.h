@@ -11,7 +11,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/routine.h"
-#include "platform/scene/static_registry.h"
 
 namespace stunt::game {
 
@@ -43,16 +42,7 @@ class CPPlugin : public platform::Component {
     void OpenURL();
 
   private:
-    // Why the pack cannot be shown yet, if it cannot.
-    enum class NotReady { No, NoDownloader, Downloading, SwitchedOff };
-    static NotReady PackNotReady();
-    void Report(NotReady cause);
     int RandomIndex(int count);
-
-    // The cause reported last, for the whole run: each return to the main menu builds a new
-    // button, and one cause is one line however often it opens.
-    static NotReady reported_;
-    static const platform::StaticRegistry::Join statics_;
 };
 
 }  // namespace stunt::game

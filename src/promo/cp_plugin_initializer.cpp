@@ -11,11 +11,9 @@
 namespace stunt::game {
 
 platform::Ref<CPPluginInitializer> CPPluginInitializer::instance;
-bool CPPluginInitializer::switchedOff = false;
 
 const platform::StaticRegistry::Join CPPluginInitializer::statics_{
     {"CPPluginInitializer.instance", instance},
-    {"CPPluginInitializer.switchedOff", switchedOff},
 };
 
 bool CPPluginInitializer::HasServices() {
@@ -43,14 +41,12 @@ void CPPluginInitializer::OnCreate() {
         bundleID.clear();
         engine().log().Error(
             "Cross-promotion is off: the application identifier is not a plain name");
-        switchedOff = true;
         return;
     }
     std::optional<std::string> server;
     if (!HasServices() ||
         !(server = PromoAddresses::ServerBase(engine().settings(), engine().log()))) {
         bundleID.clear();
-        switchedOff = true;
         return;
     }
     server_base_ = std::move(*server);

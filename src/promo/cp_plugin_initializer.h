@@ -18,9 +18,6 @@ class CPPluginInitializer : public platform::Component {
   public:
     // The registered downloader; the promotion button reads the pack's location from it.
     static platform::Ref<CPPluginInitializer> instance;
-    // The settings or the program leave cross-promotion off (no pack server, a missing
-    // service, an identifier that is no plain name), and the downloader said why once.
-    static bool switchedOff;
 
     platform::Ref<UpdateManager> updateManager;
     std::string bundleID;

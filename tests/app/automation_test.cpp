@@ -399,7 +399,6 @@ TEST_F(AutomationScene, PreferencesAndStaticsRoundTrip) {
         {"TimeSystem.TotalTime", "120", 120.0},
         {"PluginsInitialization.isPluginInitialized", "true", true},
         {"PluginsInitialization.isRewarded", "true", true},
-        {"CPPluginInitializer.switchedOff", "1", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

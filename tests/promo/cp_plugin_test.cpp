@@ -171,79 +171,22 @@ TEST(PromoButtonNotReady, LogsTheErrorAndStaysHidden) {
     }
 }
 
-int NotInitializedLines(PromoFixture& promo) {
-    int count = 0;
-    for (const platform::LogLine& line : promo.engine().log().Lines())
-        count += line.level == LogLevel::Error && line.text == "CP Plugin Not Initialized";
-    return count;
-}
-
-void Reopen(const PromoFixture::Button& b) {
-    b.plugin->gameObject().SetActive(false);
-    b.plugin->gameObject().SetActive(true);
-}
-
-TEST(PromoButtonNotReady, OneCauseIsOneLineHoweverOftenTheMenuOpens) {
+// Each return to the main menu enables a new button: while the pack is missing, each says so.
+TEST(PromoButtonNotReady, SaysSoAtEveryEnabling) {
     PromoFixture promo;
-    promo.InstallPack({"com.a.png"});  // from an earlier run
-    promo.AddDownloader();
     PromoFixture::Button b = promo.AddButton();
-    promo.f.StepSeconds(0.6f);
-    EXPECT_TRUE(b.button->activeSelf());
-    EXPECT_EQ(NotInitializedLines(promo), 0);
-
-    // The weekly refresh deletes the pack, and the fetch fails while the player is offline.
-    promo.web->responses[promo.PackUrl()] = {"", "Could not resolve host", 0};
-    CPPluginInitializer::instance->DeleteAndRedownload();
-    promo.f.StepSeconds(1.0f);
-    Reopen(b);
-    EXPECT_EQ(NotInitializedLines(promo), 1);
-    // The menu hidden behind a window and shown again, then built anew (back from a level),
-    // across a retry that fails as well.
-    Reopen(b);
-    promo.f.StepSeconds(61.0f);
-    PromoFixture::Button again = promo.AddButton();
-    promo.f.StepSeconds(1.0f);
-    EXPECT_EQ(NotInitializedLines(promo), 1);
-    EXPECT_FALSE(again.button->activeSelf());
-
-    promo.Serve(promo.Zip({{"com.other.game.png", promo_testing::MakePng(2, 2)}}));
-    promo.f.StepSeconds(60.0f);
-    Reopen(again);
-    promo.f.StepSeconds(0.6f);
-    EXPECT_TRUE(again.button->activeSelf());
-    EXPECT_EQ(NotInitializedLines(promo), 1);
-}
-
-TEST(PromoButtonNotReady, FeatureSwitchedOffIsSaidOnceByTheDownloaderNotByTheButton) {
-    struct Case {
-        const char* what;
-        const char* id;
-        bool server;
-        const char* cause;
-        int button_lines;
-    };
-    for (const Case& c :
-         {Case{"no pack server", promo_testing::kGameId, false,
-               "Cross-promotion is off: no promo.server_url in the settings", 0},
-          Case{"identifier not a plain name", "../x", true,
-               "Cross-promotion is off: the application identifier is not a plain name", 0},
-          // No identifier at all: the button says it is not initialised.
-          Case{"no identifier", "", true, "Please provice bundle id", 1}}) {
-        SCOPED_TRACE(c.what);
-        PromoFixture promo;
-        promo.engine().device().SetApplicationIdentifier(c.id);
-        if (!c.server) promo.engine().settings().Erase(std::string(PromoAddresses::kServerKey));
-        promo.AddDownloader();
-        PromoFixture::Button b = promo.AddButton();
-        promo.f.StepSeconds(1.0f);
-        Reopen(b);
-        promo.AddButton();
-        promo.f.StepSeconds(1.0f);
-        EXPECT_TRUE(promo.engine().log().Contains(c.cause));
-        EXPECT_EQ(NotInitializedLines(promo), c.button_lines);
-        EXPECT_FALSE(b.button->activeSelf());
+    for (int i = 0; i < 2; ++i) {
+        b.plugin->gameObject().SetActive(false);
+        b.plugin->gameObject().SetActive(true);
     }
+    const auto lines = promo.engine().log().Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const platform::LogLine& line) {
+                                return line.level == LogLevel::Error &&
+                                       line.text == "CP Plugin Not Initialized";
+                            }),
+              3);
+    EXPECT_FALSE(b.button->activeSelf());
 }
 
 TEST(PromoButtonNotReady, ShowsOnTheNextEnablingOnceThePackHasArrived) {
