@@ -1,7 +1,8 @@
-// The authored game under load: building the gameplay scene with its 30 levels, the frame cost
-// of the heaviest level while the autopilot drives it (physics apart from the rest), how much
-// faster than real time the whole campaign drives and whether it drives the same every time
-// (driven directly, and by `stunt bot --all` through the menus), and the peak memory of it all.
+// The authored game under load: building the gameplay scene with its 30 levels and tearing it
+// down, the frame cost of the heaviest level while the autopilot drives it (physics apart from
+// the rest), how much faster than real time the whole campaign drives and whether it drives the
+// same every time (driven directly, and by `stunt bot --all` through the menus), and the peak
+// memory of it all.
 //
 // Each run is a fresh engine with the game's own services in a fresh data folder, seeded as the
 // bot seeds them, and the authored build list, the level chosen as the level selection would
@@ -230,6 +231,31 @@ void BM_GameplaySceneLoad(benchmark::State& state) {
     state.counters["first_frame_cpu_ms"] = 1e3 * PerIteration(first_frame, state);
 }
 BENCHMARK(BM_GameplaySceneLoad)->Unit(benchmark::kMicrosecond);
+
+// Tearing the gameplay scene down after its first frame, as a load of the next scene does: the
+// dying hooks, the objects and their components freed. The next scene here is an empty one, so
+// nothing else is counted.
+void BM_GameplaySceneTeardown(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Session s;
+            Session::ChooseLevel(kFirstStuntLevel);
+            s.Load();
+            s.engine().Tick(kFrame);
+            std::vector<platform::SceneEntry> scenes = s.engine().buildList();
+            scenes.push_back({"Empty", nullptr});
+            s.engine().SetBuildList(std::move(scenes));
+            state.ResumeTiming();
+            s.engine().LoadSceneImmediately(game::SceneOrder::kCount);
+            state.PauseTiming();
+            if (std::string error = s.FirstError(); !error.empty())
+                state.SkipWithError(error.c_str());
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GameplaySceneTeardown)->Unit(benchmark::kMicrosecond);
 
 // Wall times of single frames, for their mean and their tail.
 class FrameTimes {
