@@ -349,7 +349,10 @@ void Engine::DestroyComponentNow(Component& c) {
 }
 
 void Engine::DestroyObjectNow(GameObject& object) {
-    std::vector<GameObject*> subtree;
+    // A scene's teardown comes here once for each root: the list keeps its capacity between
+    // calls (one made from a dying hook takes a fresh list).
+    std::vector<GameObject*> subtree = std::move(dying_);
+    subtree.clear();
     object.VisitSubtree(true, [&](GameObject& o) {
         subtree.push_back(&o);
         return true;
@@ -384,6 +387,7 @@ void Engine::DestroyObjectNow(GameObject& object) {
             c->MarkDead();
         o->scene_->Release(*o).reset();
     }
+    dying_ = std::move(subtree);
 }
 
 void Engine::TearDown(Scene& scene) {

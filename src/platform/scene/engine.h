@@ -310,6 +310,7 @@ class Engine {
     std::uint64_t scheduled_order_ = 0;
     std::vector<Ref<GameObject>> destroy_objects_;
     std::vector<Ref<Component>> destroy_components_;
+    std::vector<GameObject*> dying_;  // DestroyObjectNow's list, kept for its capacity
     std::uint64_t next_sequence_ = 1;
     int build_depth_ = 0;
     int teardown_depth_ = 0;
