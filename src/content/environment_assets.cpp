@@ -178,12 +178,12 @@ platform::MaterialPtr SkyMaterial(const EnvironmentLook& look) {
 
 platform::TexturePtr CubeMap(const EnvironmentLook& look) {
     return CachedPicture(
-        "cube|" + look.name + "|" + ColorKey(look.cubemap) + ColorKey(look.skyHorizon), [&] {
-            PicturePainter p(16, 16);
+        "cube|" + look.name + "|" + ColorKey(look.cubemap) + ColorKey(look.skyHorizon),
+        {"Cube " + look.name, 16, 16},
+        [from = look.cubemap, to = look.skyHorizon](PicturePainter& p) {
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x)
-                    p.at(x, y) = Mix(look.cubemap, look.skyHorizon, y / 15.0f);
-            return p.ToTexture("Cube " + look.name);
+                    p.at(x, y) = Mix(from, to, y / 15.0f);
         });
 }
 

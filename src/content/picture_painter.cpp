@@ -58,18 +58,19 @@ void PicturePainter::FillRect(int x0, int y0, int x1, int y1, const platform::Co
 }
 
 platform::TexturePtr PicturePainter::ToTexture(const std::string& name) const {
-    auto texture = std::make_shared<platform::Texture>();
-    texture->name = name;
-    texture->width = width_;
-    texture->height = height_;
-    texture->pixels.reserve(pixels_.size() * 4);
+    return std::make_shared<platform::Texture>(name, width_, height_, ToPixels());
+}
+
+std::vector<std::uint8_t> PicturePainter::ToPixels() const {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(pixels_.size() * 4);
     for (const platform::Color& c : pixels_) {
-        texture->pixels.push_back(Byte(c.r));
-        texture->pixels.push_back(Byte(c.g));
-        texture->pixels.push_back(Byte(c.b));
-        texture->pixels.push_back(Byte(c.a));
+        bytes.push_back(Byte(c.r));
+        bytes.push_back(Byte(c.g));
+        bytes.push_back(Byte(c.b));
+        bytes.push_back(Byte(c.a));
     }
-    return texture;
+    return bytes;
 }
 
 float Hash01(std::uint32_t a, std::uint32_t b, std::uint32_t seed) {
@@ -112,13 +113,24 @@ platform::Color Scale(const platform::Color& c, float f) {
     return {c.r * f, c.g * f, c.b * f, c.a};
 }
 
-platform::TexturePtr CachedPicture(const std::string& key,
-                                   const std::function<platform::TexturePtr()>& paint) {
+platform::TexturePtr CachedPicture(const std::string& key, PictureCanvas canvas,
+                                   std::function<void(PicturePainter&)> paint) {
     static std::mutex mutex;
     static std::map<std::string, platform::TexturePtr> pictures;
     const std::lock_guard<std::mutex> lock(mutex);
     auto it = pictures.find(key);
-    if (it == pictures.end()) it = pictures.emplace(key, paint()).first;
+    if (it == pictures.end()) {
+        // As the painter sizes it; read before the canvas moves into the painting.
+        const int width = std::max(canvas.width, 1), height = std::max(canvas.height, 1);
+        std::string name = canvas.name;
+        auto texture = std::make_shared<platform::Texture>(
+            std::move(name), width, height, [canvas = std::move(canvas), paint = std::move(paint)] {
+                PicturePainter p(canvas.width, canvas.height, canvas.fill);
+                paint(p);
+                return p.ToPixels();
+            });
+        it = pictures.emplace(key, std::move(texture)).first;
+    }
     return it->second;
 }
 

@@ -11,7 +11,7 @@
 namespace stunt::content {
 
 // A picture being painted in floating-point colour, turned into a texture at the end. The game
-// ships no binary pictures: every texture is painted by code at start.
+// ships no binary pictures: every texture is painted by code.
 class PicturePainter {
   public:
     PicturePainter(int width, int height, platform::Color fill = {0, 0, 0, 1});
@@ -23,6 +23,7 @@ class PicturePainter {
     void Blend(int x, int y, const platform::Color& c, float amount);
     void FillRect(int x0, int y0, int x1, int y1, const platform::Color& c, float amount = 1);
     platform::TexturePtr ToTexture(const std::string& name) const;
+    std::vector<std::uint8_t> ToPixels() const;  // RGBA8, row by row
 
   private:
     int width_, height_;
@@ -40,10 +41,19 @@ float Hash01(std::uint32_t a, std::uint32_t b, std::uint32_t seed);
 platform::Color Mix(const platform::Color& a, const platform::Color& b, float t);
 platform::Color Scale(const platform::Color& c, float f);
 
-// Pictures painted once per process and shared after that, by a key that names everything the
-// painting depends on; scenes are built many times, and painting is the slow part.
-platform::TexturePtr CachedPicture(const std::string& key,
-                                   const std::function<platform::TexturePtr()>& paint);
+// What a picture is before it is painted: its name, its size and the colour it starts from.
+struct PictureCanvas {
+    std::string name;
+    int width = 1;
+    int height = 1;
+    platform::Color fill{0, 0, 0, 1};
+};
+
+// A picture shared by every scene of the process, by a key that names everything the painting
+// depends on: scenes are built many times, and painting is the slow part. It is painted on the
+// canvas when its pixels are first read, so a run that never looks at it never paints it.
+platform::TexturePtr CachedPicture(const std::string& key, PictureCanvas canvas,
+                                   std::function<void(PicturePainter&)> paint);
 // A key part for a colour.
 std::string ColorKey(const platform::Color& c);
 

@@ -22,30 +22,29 @@ const Color kBlack{0.08f, 0.08f, 0.09f, 1};
 // Two colours in a pattern picked by `first` for each texel.
 template <class F>
 platform::TexturePtr TwoTone(const std::string& name, const Color& a, const Color& b, F first) {
-    return CachedPicture("track look|" + name + "|" + ColorKey(a) + ColorKey(b), [&] {
-        PicturePainter p(kPicture, kPicture);
-        for (int y = 0; y < kPicture; ++y)
-            for (int x = 0; x < kPicture; ++x)
-                p.at(x, y) = first(x, y) ? a : b;
-        return p.ToTexture(name);
-    });
+    return CachedPicture("track look|" + name + "|" + ColorKey(a) + ColorKey(b),
+                         {name, kPicture, kPicture}, [a, b, first](PicturePainter& p) {
+                             for (int y = 0; y < kPicture; ++y)
+                                 for (int x = 0; x < kPicture; ++x)
+                                     p.at(x, y) = first(x, y) ? a : b;
+                         });
 }
 
 // A blue sign with a white P on it.
 platform::TexturePtr ParkingSign() {
-    return CachedPicture("track look|parking sign", [] {
-        PicturePainter p(kPicture, kPicture, {0.1f, 0.3f, 0.75f, 1});
-        p.FillRect(10, 6, 14, 27, kWhite);   // the stem
-        p.FillRect(14, 6, 20, 9, kWhite);    // the bowl: top,
-        p.FillRect(14, 15, 20, 18, kWhite);  // middle
-        p.FillRect(20, 8, 23, 16, kWhite);   // and right side
-        // The picture's rows run downwards; the sign stands upright on a box face.
-        PicturePainter flipped(kPicture, kPicture);
-        for (int y = 0; y < kPicture; ++y)
-            for (int x = 0; x < kPicture; ++x)
-                flipped.at(x, y) = p.at(x, kPicture - 1 - y);
-        return flipped.ToTexture("parking sign");
-    });
+    return CachedPicture("track look|parking sign", {"parking sign", kPicture, kPicture},
+                         [](PicturePainter& flipped) {
+                             PicturePainter p(kPicture, kPicture, {0.1f, 0.3f, 0.75f, 1});
+                             p.FillRect(10, 6, 14, 27, kWhite);   // the stem
+                             p.FillRect(14, 6, 20, 9, kWhite);    // the bowl: top,
+                             p.FillRect(14, 15, 20, 18, kWhite);  // middle
+                             p.FillRect(20, 8, 23, 16, kWhite);   // and right side
+                             // The picture's rows run downwards; the sign stands upright on a box
+                             // face.
+                             for (int y = 0; y < kPicture; ++y)
+                                 for (int x = 0; x < kPicture; ++x)
+                                     flipped.at(x, y) = p.at(x, kPicture - 1 - y);
+                         });
 }
 
 float Floor(const LevelElement& e) {

@@ -140,27 +140,24 @@ std::optional<SurfacePattern> SurfacePatternNamed(std::string_view name) {
 }
 
 platform::TexturePtr SurfacePicture(const std::string& name, const SurfaceLook& look) {
-    return CachedPicture("surface|" + name + "|" + SurfaceKey(look), [&] {
-        PicturePainter p(kSurfaceSize, kSurfaceSize);
-        for (int y = 0; y < kSurfaceSize; ++y)
-            for (int x = 0; x < kSurfaceSize; ++x) {
-                const Texel t = SurfaceTexel(look.pattern, x, y);
-                p.at(x, y) = Mix(Scale(look.base, t.shade), look.line, t.line);
-            }
-        return p.ToTexture(name);
-    });
+    return CachedPicture("surface|" + name + "|" + SurfaceKey(look),
+                         {name, kSurfaceSize, kSurfaceSize}, [look](PicturePainter& p) {
+                             for (int y = 0; y < kSurfaceSize; ++y)
+                                 for (int x = 0; x < kSurfaceSize; ++x) {
+                                     const Texel t = SurfaceTexel(look.pattern, x, y);
+                                     p.at(x, y) = Mix(Scale(look.base, t.shade), look.line, t.line);
+                                 }
+                         });
 }
 
 platform::TexturePtr SurfaceGlowPicture(const std::string& name, const SurfaceLook& look,
                                         float glow) {
     return CachedPicture(
         "glow|" + name + "|" + SurfaceKey(look) + "|" + std::to_string(std::lround(glow * 1000)),
-        [&] {
-            PicturePainter p(kSurfaceSize, kSurfaceSize);
+        {name, kSurfaceSize, kSurfaceSize}, [look, glow](PicturePainter& p) {
             for (int y = 0; y < kSurfaceSize; ++y)
                 for (int x = 0; x < kSurfaceSize; ++x)
                     p.at(x, y) = Scale(look.line, glow * SurfaceTexel(look.pattern, x, y).line);
-            return p.ToTexture(name);
         });
 }
 
@@ -356,81 +353,86 @@ std::string SkyKey(const std::string& name, const SkyLook& look) {
            ColorKey(look.accent);
 }
 
+void PaintSky(PicturePainter& p, const SkyLook& look) {
+    Gradient(p, look);
+    switch (look.style) {
+        case WorldStyle::City:
+            Clouds(p, {1, 1, 1, 1}, 0.45f, 53);
+            Skyline(p, look);
+            break;
+        case WorldStyle::Space:
+            Nebula(p, look);
+            Stars(p, 4000, 97);
+            Planet(p, kSkyWidth / 3, kSkyHeight / 3, 34, look.accent);
+            Planet(p, kSkyWidth * 5 / 6, kSkyHeight / 5, 9, {0.75f, 0.75f, 0.8f, 1});
+            break;
+        case WorldStyle::Mountains:
+            Sun(p, kSkyWidth / 2 + kSkyWidth / 8, kSkyHeight / 2 - 90, {1, 0.95f, 0.8f, 1});
+            Clouds(p, {1, 1, 1, 1}, 0.3f, 59);
+            Ridges(p, look);
+            break;
+    }
+}
+
+void PaintGround(PicturePainter& p, WorldStyle style, const Color& color) {
+    for (int y = 0; y < kGroundSize; ++y)
+        for (int x = 0; x < kGroundSize; ++x) {
+            const float n = Fractal(x / 16.0f, y / 16.0f, 131, 4, kGroundSize / 16);
+            p.at(x, y) = Scale(color, 0.75f + 0.5f * n);
+        }
+    if (style == WorldStyle::City) {
+        // Blocks of roofs between streets, and a park here and there.
+        for (int by = 0; by < 4; ++by)
+            for (int bx = 0; bx < 4; ++bx) {
+                const int x0 = bx * 64 + 8, y0 = by * 64 + 8;
+                const bool park = Hash01(bx, by, 137) < 0.2f;
+                for (int k = 0; k < (park ? 1 : 5); ++k) {
+                    const int w = park ? 48 : 10 + static_cast<int>(Hash01(k, bx, by) * 26);
+                    const int h = park ? 48 : 10 + static_cast<int>(Hash01(by, k, bx) * 26);
+                    const int x = x0 + static_cast<int>(Hash01(k, by, 139) * (48 - w + 1));
+                    const int y = y0 + static_cast<int>(Hash01(bx, k, 149) * (48 - h + 1));
+                    const float g = 0.35f + 0.4f * Hash01(k, bx * 4 + by, 151);
+                    p.FillRect(x, y, x + w, y + h,
+                               park ? Color{0.2f, 0.42f, 0.18f, 1} : Color{g, g, g * 1.05f, 1});
+                }
+                for (int s = 0; s < 64; s += 8)  // dashes down the street
+                    p.FillRect(bx * 64 + s, by * 64 + 3, bx * 64 + s + 4, by * 64 + 4,
+                               {0.9f, 0.85f, 0.5f, 1});
+            }
+    }
+}
+
+void PaintFacade(PicturePainter& p, const Color& wall, const Color& window) {
+    for (int y = 0; y < kSurfaceSize; ++y)
+        for (int x = 0; x < kSurfaceSize; ++x)
+            p.at(x, y) = Scale(wall, Grain(x, y, 163, 0.2f));
+    for (int fy = 0; fy < 2; ++fy)
+        for (int fx = 0; fx < 2; ++fx) {
+            const bool lit = Hash01(fx, fy, 167) < 0.5f;
+            const Color pane = lit ? window : Mix(Scale(wall, 0.3f), window, 0.15f);
+            p.FillRect(fx * 32 + 6, fy * 32 + 5, fx * 32 + 26, fy * 32 + 27, pane);
+        }
+}
+
 }  // namespace
 
 platform::TexturePtr SkyPanorama(const std::string& name, const SkyLook& look) {
-    return CachedPicture(SkyKey(name, look), [&] {
-        PicturePainter p(kSkyWidth, kSkyHeight);
-        Gradient(p, look);
-        switch (look.style) {
-            case WorldStyle::City:
-                Clouds(p, {1, 1, 1, 1}, 0.45f, 53);
-                Skyline(p, look);
-                break;
-            case WorldStyle::Space:
-                Nebula(p, look);
-                Stars(p, 4000, 97);
-                Planet(p, kSkyWidth / 3, kSkyHeight / 3, 34, look.accent);
-                Planet(p, kSkyWidth * 5 / 6, kSkyHeight / 5, 9, {0.75f, 0.75f, 0.8f, 1});
-                break;
-            case WorldStyle::Mountains:
-                Sun(p, kSkyWidth / 2 + kSkyWidth / 8, kSkyHeight / 2 - 90, {1, 0.95f, 0.8f, 1});
-                Clouds(p, {1, 1, 1, 1}, 0.3f, 59);
-                Ridges(p, look);
-                break;
-        }
-        return p.ToTexture(name);
-    });
+    return CachedPicture(SkyKey(name, look), {name, kSkyWidth, kSkyHeight},
+                         [look](PicturePainter& p) { PaintSky(p, look); });
 }
 
 platform::TexturePtr GroundPicture(const std::string& name, WorldStyle style,
                                    const platform::Color& color) {
-    return CachedPicture("ground|" + name + "|" + ColorKey(color), [&] {
-        PicturePainter p(kGroundSize, kGroundSize, color);
-        for (int y = 0; y < kGroundSize; ++y)
-            for (int x = 0; x < kGroundSize; ++x) {
-                const float n = Fractal(x / 16.0f, y / 16.0f, 131, 4, kGroundSize / 16);
-                p.at(x, y) = Scale(color, 0.75f + 0.5f * n);
-            }
-        if (style == WorldStyle::City) {
-            // Blocks of roofs between streets, and a park here and there.
-            for (int by = 0; by < 4; ++by)
-                for (int bx = 0; bx < 4; ++bx) {
-                    const int x0 = bx * 64 + 8, y0 = by * 64 + 8;
-                    const bool park = Hash01(bx, by, 137) < 0.2f;
-                    for (int k = 0; k < (park ? 1 : 5); ++k) {
-                        const int w = park ? 48 : 10 + static_cast<int>(Hash01(k, bx, by) * 26);
-                        const int h = park ? 48 : 10 + static_cast<int>(Hash01(by, k, bx) * 26);
-                        const int x = x0 + static_cast<int>(Hash01(k, by, 139) * (48 - w + 1));
-                        const int y = y0 + static_cast<int>(Hash01(bx, k, 149) * (48 - h + 1));
-                        const float g = 0.35f + 0.4f * Hash01(k, bx * 4 + by, 151);
-                        p.FillRect(x, y, x + w, y + h,
-                                   park ? Color{0.2f, 0.42f, 0.18f, 1} : Color{g, g, g * 1.05f, 1});
-                    }
-                    for (int s = 0; s < 64; s += 8)  // dashes down the street
-                        p.FillRect(bx * 64 + s, by * 64 + 3, bx * 64 + s + 4, by * 64 + 4,
-                                   {0.9f, 0.85f, 0.5f, 1});
-                }
-        }
-        return p.ToTexture(name);
-    });
+    return CachedPicture("ground|" + name + "|" + ColorKey(color),
+                         {name, kGroundSize, kGroundSize, color},
+                         [style, color](PicturePainter& p) { PaintGround(p, style, color); });
 }
 
 platform::TexturePtr FacadePicture(const std::string& name, const platform::Color& wall,
                                    const platform::Color& window) {
-    return CachedPicture("facade|" + name + "|" + ColorKey(wall) + ColorKey(window), [&] {
-        PicturePainter p(kSurfaceSize, kSurfaceSize, wall);
-        for (int y = 0; y < kSurfaceSize; ++y)
-            for (int x = 0; x < kSurfaceSize; ++x)
-                p.at(x, y) = Scale(wall, Grain(x, y, 163, 0.2f));
-        for (int fy = 0; fy < 2; ++fy)
-            for (int fx = 0; fx < 2; ++fx) {
-                const bool lit = Hash01(fx, fy, 167) < 0.5f;
-                const Color pane = lit ? window : Mix(Scale(wall, 0.3f), window, 0.15f);
-                p.FillRect(fx * 32 + 6, fy * 32 + 5, fx * 32 + 26, fy * 32 + 27, pane);
-            }
-        return p.ToTexture(name);
-    });
+    return CachedPicture("facade|" + name + "|" + ColorKey(wall) + ColorKey(window),
+                         {name, kSurfaceSize, kSurfaceSize, wall},
+                         [wall, window](PicturePainter& p) { PaintFacade(p, wall, window); });
 }
 
 }  // namespace stunt::content

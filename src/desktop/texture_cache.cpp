@@ -8,7 +8,7 @@ namespace {
 
 bool HasValidPixels(const platform::Texture& t) {
     return t.width > 0 && t.height > 0 &&
-           t.pixels.size() ==
+           t.pixels().size() ==
                static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4u;
 }
 
@@ -20,7 +20,7 @@ TextureCache::~TextureCache() {
 }
 
 bool TextureCache::Matches(const Entry& entry, const platform::Texture& texture) {
-    return entry.data == texture.pixels.data() && entry.bytes == texture.pixels.size() &&
+    return entry.data == texture.pixels().data() && entry.bytes == texture.pixels().size() &&
            entry.width == texture.width && entry.height == texture.height;
 }
 
@@ -29,14 +29,14 @@ void TextureCache::Upload(Entry& entry, const platform::Texture& texture) {
     glBindTexture(GL_TEXTURE_2D, entry.id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.pixels.data());
+                 GL_UNSIGNED_BYTE, texture.pixels().data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    entry.data = texture.pixels.data();
-    entry.bytes = texture.pixels.size();
+    entry.data = texture.pixels().data();
+    entry.bytes = texture.pixels().size();
     entry.width = texture.width;
     entry.height = texture.height;
 }

@@ -159,15 +159,13 @@ TEST_F(AutomationScene, MediaFieldsTheSkyAndComponentListsAnswer) {
     source.Play();
     f.Create("Side Camera").AddComponent<platform::Camera>();
     auto look = std::make_shared<platform::Material>("track", "Standard");
-    look->SetMainTexture(
-        std::make_shared<platform::Texture>(platform::Texture{"asphalt", 2, 2, {}}));
+    look->SetMainTexture(std::make_shared<platform::Texture>("asphalt", 2, 2));
     look->SetFloat("_Glossiness", 0.25f);
     GameObject& road = f.Create("Road");
     road.AddComponent<platform::Renderer>([&](platform::Renderer& r) { r.materials = {look}; });
     road.AddComponent<platform::Animator>().SetEnabled(false);
     auto sky = std::make_shared<platform::Material>("space_sky", "Skybox/Cubemap");
-    sky->SetTexture("_Tex",
-                    std::make_shared<platform::Texture>(platform::Texture{"stars", 1, 1, {}}));
+    sky->SetTexture("_Tex", std::make_shared<platform::Texture>("stars", 1, 1));
     sky->SetFloat("_Rotation", 12.5f);
 
     const json texture = {{"_MainTex", "asphalt"}};

@@ -33,7 +33,7 @@ TEST(EnvironmentLooks, EachWorldPaintsItsOwnSkyAndTrackOnce) {
         const platform::MaterialPtr sky = SkyMaterial(look);
         const platform::TexturePtr picture = sky->GetTexture("_Tex");
         ASSERT_TRUE(picture);
-        ASSERT_EQ(picture->pixels.size(),
+        ASSERT_EQ(picture->pixels().size(),
                   static_cast<std::size_t>(picture->width * picture->height * 4));
         EXPECT_EQ(picture->width, picture->height * 2);  // once around, top to bottom
         EXPECT_EQ(sky->GetColor("_SunColor"), look.sun);
@@ -43,8 +43,8 @@ TEST(EnvironmentLooks, EachWorldPaintsItsOwnSkyAndTrackOnce) {
     }
     for (std::size_t a = 0; a < skies.size(); ++a)
         for (std::size_t b = a + 1; b < skies.size(); ++b) {
-            EXPECT_NE(skies[a]->pixels, skies[b]->pixels) << a << " vs " << b;
-            EXPECT_NE(tracks[a]->pixels, tracks[b]->pixels) << a << " vs " << b;
+            EXPECT_NE(skies[a]->pixels(), skies[b]->pixels()) << a << " vs " << b;
+            EXPECT_NE(tracks[a]->pixels(), tracks[b]->pixels()) << a << " vs " << b;
         }
 }
 

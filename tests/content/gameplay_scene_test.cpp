@@ -86,7 +86,7 @@ TEST(GameplayScene, EveryFieldOfTheControllerAndItsScreensIsLive) {
                             m.pipe2Material, m.rampMaterial, m.ramp2Material})
         EXPECT_TRUE(mat);
     // Generated pictures, not names of files.
-    EXPECT_FALSE(m.textureData[0].trackTexture->pixels.empty());
+    EXPECT_FALSE(m.textureData[0].trackTexture->pixels().empty());
     EXPECT_TRUE(g.Errors().empty()) << g.Errors().front();
 }
 

@@ -203,7 +203,7 @@ TEST(VehicleCatalog, BuiltVehicleCarriesItsAnchorsFirstAndDrives) {
     auto* body =
         car.transform().Find("Model/Body")->gameObject().GetComponent<platform::Renderer>();
     ASSERT_TRUE(body->material()->mainTexture());
-    EXPECT_EQ(body->material()->mainTexture()->pixels.size(), 16u * 16u * 4u);
+    EXPECT_EQ(body->material()->mainTexture()->pixels().size(), 16u * 16u * 4u);
 }
 
 // The articulated bus rolls on three axles: its middle wheels stay on the line between the

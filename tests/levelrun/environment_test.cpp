@@ -127,7 +127,7 @@ TEST(LevelProperties, SetUpEnvSwitchesThePropsByEnvironment) {
 
 MaterialPtr Look(const std::string& name, float gloss, const char* keyword) {
     auto look = std::make_shared<platform::Material>(name, "Unused/" + name);
-    look->SetMainTexture(std::make_shared<platform::Texture>(platform::Texture{name, 4, 4, {}}));
+    look->SetMainTexture(std::make_shared<platform::Texture>(name, 4, 4));
     look->SetFloat("_Glossiness", gloss);
     look->SetColor({gloss, 0, 0, 1});
     look->EnableKeyword(keyword);

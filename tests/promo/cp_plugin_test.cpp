@@ -101,7 +101,7 @@ TEST_F(PromoButton, AppearsHalfASecondOfRealTimeLaterEvenWhenPausedAndHidesWhenD
     ASSERT_TRUE(b.image->texture);
     EXPECT_EQ(b.image->texture->width, 2);
     EXPECT_EQ(b.image->texture->height, 2);
-    EXPECT_EQ(b.image->texture->pixels.size(), 16u);
+    EXPECT_EQ(b.image->texture->pixels().size(), 16u);
 
     b.plugin->SetEnabled(false);
     EXPECT_FALSE(b.button->activeSelf());

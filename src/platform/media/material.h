@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "platform/media/made_order.h"
+#include "platform/media/texture.h"
 #include "platform/scene/math.h"
 
 namespace stunt::platform {
-
-// A picture: named, with its size and (when decoded or generated) RGBA8 pixels.
-struct Texture {
-    std::string name;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, or empty if not loaded
-};
-
-using TexturePtr = std::shared_ptr<Texture>;
 
 // A surface description shared by renderers: a shader by name, named textures, floats and
 // colours, and keywords. Headless runs keep it; a front end draws with it.

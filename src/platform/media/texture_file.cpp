@@ -20,12 +20,8 @@ TexturePtr LoadTextureFile(Engine& engine, const std::filesystem::path& relative
     if (!file) return nullptr;
     std::optional<Picture> image = decoder->DecodeFile(*file);  // size-limited by the decoder
     if (!image) return nullptr;
-    auto texture = std::make_shared<Texture>();
-    texture->name = relative.filename().string();
-    texture->width = static_cast<int>(image->width);
-    texture->height = static_cast<int>(image->height);
-    texture->pixels = std::move(image->pixels);
-    return texture;
+    return std::make_shared<Texture>(relative.filename().string(), static_cast<int>(image->width),
+                                     static_cast<int>(image->height), std::move(image->pixels));
 }
 
 }  // namespace stunt::platform
