@@ -1,6 +1,7 @@
 #include "content/wheel_effects.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "content/picture_painter.h"
 #include "content/prop.h"
@@ -22,6 +23,13 @@ constexpr double kPuffEvery = 0.06;     // seconds, per sliding wheel
 constexpr float kHardLanding = 4;       // m/s down when the wheel touches
 constexpr float kScrapeSpeed = 5;       // m/s along the surface, the least for sparks
 constexpr double kSparksEvery = 0.025;  // seconds
+
+// A vehicle body's axes in the world, as its transform gives them.
+struct BodyAxes {
+    explicit BodyAxes(const platform::Transform& body)
+        : up(body.up()), forward(body.forward()), right(body.right()) {}
+    Vec3 up, forward, right;
+};
 
 // Thinning as it spreads: from a dusty cloud to nearly nothing.
 std::vector<platform::MaterialPtr> DustAges() {
@@ -68,24 +76,27 @@ void WheelEffects::Dust(platform::VehicleController& vehicle) {
         grounded_.fill(true);  // a new vehicle does not land on its first frame
     }
     const double now = engine().time().timePrecise();
-    const platform::Transform& body = vehicle.transform();
-    const float radius = vehicle.tuning.wheelRadius;
-    const bool sliding_speed = vehicle.speed() > kSlideSpeed;
+    // Most frames throw no dust: the body's axes are worked out only for a wheel that does.
+    std::optional<BodyAxes> axes;
     for (std::size_t i = 0; i < grounded_.size(); ++i) {
         const auto wheel = vehicle.wheel(i);
         if (!wheel) continue;
-        const Vec3 ground = wheel->position - body.up() * radius;
+        const bool landing = wheel->grounded && !grounded_[i] && falling_ > kHardLanding;
+        const bool sliding = !landing && wheel->grounded && wheel->skid < kSlideSkid &&
+                             now >= next_puff_[i] && vehicle.speed() > kSlideSpeed;
+        grounded_[i] = wheel->grounded;
+        if (!landing && !sliding) continue;
+        if (!axes) axes = BodyAxes(vehicle.transform());
+        const Vec3 ground = wheel->position - axes->up * vehicle.tuning.wheelRadius;
         // Thrown back and up a little, away from the way the vehicle goes.
-        const Vec3 drift = body.forward() * -1.5f + Vec3{0, 0.8f, 0};
-        if (wheel->grounded && !grounded_[i] && falling_ > kHardLanding) {
+        const Vec3 drift = axes->forward * -1.5f + Vec3{0, 0.8f, 0};
+        if (landing) {
             for (int k = 0; k < 3; ++k)
-                Puff(ground, drift + body.right() * (k - 1) * 2.0f, 1.2f);
-        } else if (wheel->grounded && sliding_speed && wheel->skid < kSlideSkid &&
-                   now >= next_puff_[i]) {
+                Puff(ground, drift + axes->right * (k - 1) * 2.0f, 1.2f);
+        } else {
             Puff(ground, drift, 0.8f);
             next_puff_[i] = now + kPuffEvery;
         }
-        grounded_[i] = wheel->grounded;
     }
     const platform::Rigidbody* rigid = vehicle.rigid();
     falling_ = rigid ? std::max(0.0f, -rigid->velocity().y) : 0.0f;
