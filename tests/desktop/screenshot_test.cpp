@@ -142,7 +142,7 @@ double UpperDifference(const platform::Picture& a, const platform::Picture& b) {
 
 // A script to the main menu from a fresh profile, saving it as menu.png in `dir`.
 fs::path WriteMenuScript(const ScratchDir& dir) {
-    const fs::path script = dir.path() / "menu.txt";
+    fs::path script = dir.path() / "menu.txt";
     std::ofstream(script) << "# to the main menu\ndevice date 2026-06-01\ntap ConsentScreen/Agree\n"
                              "until Canvas/MainMenuPanal active 20\nframes 30\nscreenshot "
                           << (dir.path() / "menu.png").string() << "\n";
