@@ -8,13 +8,6 @@
 #include "backends/data_file.h"
 
 namespace stunt::backends {
-namespace {
-
-// About a second of frames between retries once a failure has repeated a few times.
-constexpr int kMaxRetryDelayFrames = 64;
-
-}  // namespace
-
 FileWriter::~FileWriter() {
     WaitForWrites();
     if (!queued_.empty())
@@ -32,7 +25,7 @@ void FileWriter::Write(std::filesystem::path path, std::string contents) {
     // A new write goes out at once when nothing is under way, a retry's back-off aside.
     if (in_flight_ && !job_.Finished()) return;
     Settle();
-    frames_until_retry_ = 0;
+    retry_.Skip();
     HandOff();
 }
 
@@ -52,10 +45,7 @@ void FileWriter::EndFrame() {
         Settle();
     }
     if (queued_.empty()) return;
-    if (frames_until_retry_ > 0) {
-        --frames_until_retry_;
-        return;
-    }
+    if (retry_.Waiting()) return;
     HandOff();
 }
 
@@ -91,13 +81,11 @@ void FileWriter::Settle() {
     if (!error.empty()) {
         if (!failing_) log_.Error(fmt::format("{}: cannot save {}", service_, error));
         failing_ = true;
-        retry_delay_frames_ = std::clamp(retry_delay_frames_ * 2, 1, kMaxRetryDelayFrames);
-        frames_until_retry_ = retry_delay_frames_;
+        retry_.Failed();
     } else if (!batch_.empty()) {
         if (failing_) log_.Info(fmt::format("{}: saved again", service_));
         failing_ = false;
-        retry_delay_frames_ = 0;
-        frames_until_retry_ = 0;
+        retry_.Succeeded();
     }
     batch_.clear();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backends/background_job.h"
+#include "backends/retry_backoff.h"
 #include "platform/services/log.h"
 
 namespace stunt::backends {
@@ -64,8 +65,7 @@ class FileWriter {
     std::vector<File> batch_;
     bool in_flight_ = false;
     bool failing_ = false;
-    int retry_delay_frames_ = 0;
-    int frames_until_retry_ = 0;
+    RetryBackoff retry_;
     // Last, so that its thread stops before anything it uses goes.
     BackgroundJob job_{[this] { WriteBatch(); }};
 };

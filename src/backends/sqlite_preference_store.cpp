@@ -12,9 +12,6 @@
 namespace stunt::backends {
 namespace {
 
-// About a second of frames between retries once a failure has repeated a few times.
-constexpr int kMaxRetryDelayFrames = 64;
-
 int StepAndReset(sqlite3_stmt* stmt) {
     int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -106,10 +103,7 @@ void SqlitePreferenceStore::EndFrame() {
         frames_saved_ = frames_ended_;
         return;
     }
-    if (frames_until_retry_ > 0) {
-        --frames_until_retry_;
-        return;
-    }
+    if (retry_.Waiting()) return;
     if (!db_ && !Reopen()) return;
     HandOff();
 }
@@ -231,7 +225,7 @@ void SqlitePreferenceStore::ReportFailure(std::string_view what) {
         log_.Error(fmt::format("preferences: {}; keeping changes in memory", what));
         failing_ = true;
     }
-    ScheduleRetry();
+    retry_.Failed();
 }
 
 void SqlitePreferenceStore::ReportSuccess() {
@@ -239,13 +233,7 @@ void SqlitePreferenceStore::ReportSuccess() {
         log_.Info(fmt::format("preferences: saving to {} again", path_.string()));
         failing_ = false;
     }
-    retry_delay_frames_ = 0;
-    frames_until_retry_ = 0;
-}
-
-void SqlitePreferenceStore::ScheduleRetry() {
-    retry_delay_frames_ = std::clamp(retry_delay_frames_ * 2, 1, kMaxRetryDelayFrames);
-    frames_until_retry_ = retry_delay_frames_;
+    retry_.Succeeded();
 }
 
 void SqlitePreferenceStore::Close() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/background_job.h"
+#include "backends/retry_backoff.h"
 #include "backends/wal_checkpointer.h"
 #include "platform/services/log.h"
 #include "platform/services/preference_store.h"
@@ -132,7 +133,6 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
     void WriteBatch();
     void ReportFailure(std::string_view what);
     void ReportSuccess();
-    void ScheduleRetry();
 
     std::filesystem::path path_;
     // Checkpoints the journal off the frame thread; stopped before the connection closes.
@@ -158,8 +158,7 @@ class SqlitePreferenceStore : public platform::PreferenceStore {
 
     // One error line per failure episode; retries back off up to about a second of frames.
     bool failing_ = false;
-    int retry_delay_frames_ = 0;
-    int frames_until_retry_ = 0;
+    RetryBackoff retry_;
 
     // The keys of one commit with their values as handed over; the writer thread reads it only
     // while the commit is under way, the frame thread only between commits (the key strings,
